@@ -1,0 +1,18 @@
+// menu: a pull-down menu bar in a GLUT window. Start here: main creates the window, sets up OpenGL,
+// registers the routines and hands over to the toolkit's event loop.
+#include "main.h"
+#include "menu_model.h"
+
+#include <GL/glut.h>
+
+int main(int argc, char** argv) {
+  glutInit(&argc, argv);  // takes the toolkit's own options; the program has none
+  glutInitWindowSize(window_size, window_size);
+  glutInitWindowPosition(main_window_x, main_window_y);
+  glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);  // no double buffering: every change is drawn and flushed
+  glutCreateWindow("Menu");
+  myinit();
+  glutDisplayFunc(display);
+  glutMainLoop();
+  return 0;
+}

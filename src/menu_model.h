@@ -1,0 +1,109 @@
+// The fixed data of the menu: world coordinates and the pointer mapping, the palette, the two fonts,
+// the cells with their labels, the strokes between them, the hit bands and the three flags that say
+// which menu is open. Every file that draws or hit-tests uses these names; none restates the numbers.
+#pragma once
+
+#include <GL/glut.h>
+
+#include <optional>
+
+/* geometry types, all in integer world units: x grows rightwards, y upwards */
+struct Rect    { int x0, x1, y0, y1; };     // left .. right, bottom .. top
+struct Segment { int x0, y0, x1, y1; };     // one GL_LINES stroke, drawn from (x0, y0) to (x1, y1)
+struct Band    { long long lo, hi; };       // closed interval of a hit test
+struct Rgb     { float r, g, b; };          // a fill triple, handed to glColor3f as it is
+
+/* world */
+constexpr int world_half  = 250;            // the visible square is -250 .. 250 both ways
+constexpr int window_size = 2 * world_half; // pixels a side of a window; in the main one a unit is a pixel
+
+/* windows                                   x      y: requested position, top-left, pixels */
+constexpr int main_window_x = 100,     main_window_y = 100;
+constexpr int open_window_x = -1000,   open_window_y = -200;   // negative: the window system places it
+
+/* grid */
+constexpr int file_x0 = -world_half;        // left edge of the File column
+constexpr int split_x = -150;               // File column | Edit column
+constexpr int edit_x1 = -50;                // right edge of the Edit column, where the bar filler starts
+constexpr int cell_h  = 50;                 // height of the bar and of every item
+constexpr int bar_y1  = world_half;         // top of the bar
+constexpr int bar_y0  = bar_y1 - cell_h;    // bottom of the bar, top of the dropdowns
+constexpr int row_y0(int row) { return bar_y0 - row * cell_h; }  // rows 1 .. 4 hang below the bar
+constexpr int row_y1(int row) { return row_y0(row) + cell_h; }
+
+/* palette                                   r     g     b */
+constexpr Rgb background_gray             = {0.3f, 0.3f, 0.3f};
+constexpr Rgb pressed_gray                = {0.7f, 0.7f, 0.7f};
+constexpr Rgb highlight_blue              = {0.3f, 0.3f, 0.7f};
+constexpr Rgb white                       = {1.0f, 1.0f, 1.0f};
+constexpr Rgb black                       = {0.0f, 0.0f, 0.0f};
+constexpr float clear_alpha               = 0.0f;  // alpha of the window's clear colour
+
+/* fonts */
+inline void* const header_font = GLUT_BITMAP_TIMES_ROMAN_24;  // "FILE" and "EDIT" on the bar
+inline void* const item_font   = GLUT_BITMAP_HELVETICA_18;    // every dropdown and submenu label
+
+/* cells: a rectangle and its label, drawn from (x0 + label_inset, y0 + label_inset) */
+constexpr int label_inset = 10;
+struct Cell {
+  Rect        rect;
+  const char* text;
+  void*       font;
+  int label_x() const { return rect.x0 + label_inset; }
+  int label_y() const { return rect.y0 + label_inset; }
+};
+
+constexpr Rect file_column_rect = {file_x0, split_x, row_y0(4), bar_y0};  // the File dropdown column
+constexpr Rect edit_column_rect = {split_x, edit_x1, row_y0(4), bar_y0};  // under the Edit header
+constexpr Rect dropdown_area    = {file_x0, edit_x1, row_y0(4), bar_y0};  // all either menu paints below the bar
+constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};  // always white
+constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(2), row_y1(1)};  // both submenu cells
+constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};  // what clearSubSave erases
+
+/*                                 rect                                          label      font */
+inline const Cell file_header  = {{file_x0, split_x, bar_y0, bar_y1},            "FILE",    header_font};
+inline const Cell edit_header  = {{split_x, edit_x1, bar_y0, bar_y1},            "EDIT",    header_font};
+inline const Cell new_item     = {{file_x0, split_x, row_y0(1), row_y1(1)},      "NEW >",   item_font};
+inline const Cell open_item    = {{file_x0, split_x, row_y0(2), row_y1(2)},      "OPEN",    item_font};
+inline const Cell save_item    = {{file_x0, split_x, row_y0(3), row_y1(3)},      "SAVE",    item_font};
+inline const Cell exit_item    = {{file_x0, split_x, row_y0(4), row_y1(4)},      "EXIT",    item_font};
+inline const Cell sub_file     = {{split_x, edit_x1, row_y0(1), row_y1(1)},      "FILE",    item_font};
+inline const Cell sub_project  = {{split_x, edit_x1, row_y0(2), row_y1(2)},      "PROJECT", item_font};
+inline const Cell undo_item    = {{split_x, edit_x1, row_y0(1), row_y1(1)},      "UNDO",    item_font};
+inline const Cell redo_item    = {{split_x, edit_x1, row_y0(2), row_y1(2)},      "REDO",    item_font};
+
+/* strokes                                  x0       y0         x1       y1 */
+constexpr Segment header_divider      = {split_x, bar_y1,    split_x, bar_y0};     // between the headers
+constexpr Segment new_open_line       = {file_x0, row_y0(1), split_x, row_y0(1)};
+constexpr Segment open_save_line      = {file_x0, row_y0(2), split_x, row_y0(2)};
+constexpr Segment save_exit_line      = {file_x0, row_y0(3), split_x, row_y0(3)};
+constexpr Segment file_right_border   = {split_x, bar_y1,    split_x, row_y0(4)};  // up through the divider
+constexpr Segment column_left_line    = {split_x, bar_y0,    split_x, row_y0(4)};  // erased gray by print_edit
+constexpr Segment edit_top_line       = {split_x, bar_y0,    edit_x1, bar_y0};     // under the Edit header
+constexpr Segment edit_top_line_back  = {edit_x1, bar_y0,    split_x, bar_y0};     // the same, right to left
+constexpr Segment column_mid_line     = {split_x, row_y0(1), edit_x1, row_y0(1)};  // Undo | Redo, and the submenu cells
+constexpr Segment submenu_left_line   = {split_x, row_y1(1), split_x, row_y0(2)};
+
+/* hit bands, closed at both ends; neighbours share their edge value */
+constexpr Band x_band(const Rect& r) { return {r.x0, r.x1}; }
+constexpr Band y_band(const Rect& r) { return {r.y0, r.y1}; }
+constexpr bool in(Band b, long long v) { return b.lo <= v && v <= b.hi; }
+
+constexpr Band file_column = x_band(file_column_rect);
+constexpr Band edit_column = x_band(edit_column_rect);
+constexpr Band bar_row     = {bar_y0, bar_y1};
+constexpr Band row1        = {row_y0(1), row_y1(1)};
+constexpr Band row2        = {row_y0(2), row_y1(2)};
+constexpr Band row3        = {row_y0(3), row_y1(3)};
+constexpr Band row4        = {row_y0(4), row_y1(4)};
+
+/* pointer mapping: window pixels (origin top-left, y down) to world units */
+struct WorldPoint { long long x, y; };
+// Scales through the window's current size so that the bands keep lining up with what is painted
+// after a resize; at 500 x 500 this is wx = x - 250, wy = 250 - y. Nothing when the window has no area.
+std::optional<WorldPoint> map_pointer(int x, int y, int width, int height);
+
+/* state flags, 0 or 1; only the pointer handlers write them */
+extern int menu_drop;  // the File menu is open
+extern int edit_drop;  // the Edit menu is open
+extern int drop_new;   // the New submenu is armed: the pointer rested on "NEW >"

@@ -1,0 +1,26 @@
+#include "gl_picture.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+
+#include <cstring>
+
+namespace testkit {
+
+Image read_front_buffer() {
+  glFinish();
+  Image img;
+  img.width = glutGet(GLUT_WINDOW_WIDTH);
+  img.height = glutGet(GLUT_WINDOW_HEIGHT);
+  std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(img.width) * img.height * 3);
+  glReadBuffer(GL_FRONT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, bottom_up.data());
+  img.rgb.resize(bottom_up.size());
+  const std::size_t row_bytes = static_cast<std::size_t>(img.width) * 3;
+  for (int row = 0; row < img.height; ++row)
+    std::memcpy(img.rgb.data() + row * row_bytes, bottom_up.data() + (img.height - 1 - row) * row_bytes, row_bytes);
+  return img;
+}
+
+}  // namespace testkit

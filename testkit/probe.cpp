@@ -1,0 +1,210 @@
+// Pixel probes in world coordinates, with one tolerance and one failure format for all of them:
+// "<what> at (col, row): expected R G B +-1, observed R G B".
+#include "probe.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace testkit {
+
+Pixel Image::at(int col, int row) const {
+  const std::size_t i = (static_cast<std::size_t>(row) * width + col) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+PixelPos pixel_of(const Image& img, int wx, int wy) {
+  // centre of the unit square, scaled from the 500-unit world to the picture
+  const double fx = (wx + world_half + 0.5) * img.width / window_size;
+  const double fy = (world_half - wy - 0.5) * img.height / window_size;
+  return {std::clamp(static_cast<int>(fx), 0, img.width - 1), std::clamp(static_cast<int>(fy), 0, img.height - 1)};
+}
+
+static int expected_level(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
+
+bool matches(Pixel p, Rgb c) {
+  auto near = [](int observed, float want) { return std::abs(observed - want * 255.0) <= colour_tolerance + 0.5; };
+  return near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
+}
+
+std::string describe(Rgb c) {
+  std::ostringstream s;
+  s << expected_level(c.r) << ' ' << expected_level(c.g) << ' ' << expected_level(c.b) << " +-" << colour_tolerance;
+  return s.str();
+}
+
+std::string describe(Pixel p) {
+  std::ostringstream s;
+  s << p.r << ' ' << p.g << ' ' << p.b;
+  return s.str();
+}
+
+static std::string where(const std::string& what, PixelPos p) {
+  std::ostringstream s;
+  s << what << " at (" << p.col << ", " << p.row << ")";
+  return s.str();
+}
+
+static std::string rect_name(const std::string& name, const Rect& r) {
+  std::ostringstream s;
+  s << name << " (" << r.x0 << ".." << r.x1 << ", " << r.y0 << ".." << r.y1 << ")";
+  return s.str();
+}
+
+// Collects every mismatch so that a failing probe reports all bad samples at once.
+class Report {
+ public:
+  void mismatch(const std::string& what, PixelPos p, const std::string& expected, Pixel observed) {
+    if (count_++ < 6) text_ << "\n  " << where(what, p) << ": expected " << expected << ", observed " << describe(observed);
+  }
+  void fail(const std::string& line) {
+    ++count_;
+    text_ << "\n  " << line;
+  }
+  ::testing::AssertionResult result() const {
+    if (count_ == 0) return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure() << count_ << " bad sample(s):" << text_.str();
+    if (count_ > 6) r << "\n  ...";
+    return r;
+  }
+
+ private:
+  int count_ = 0;
+  std::ostringstream text_;
+};
+
+::testing::AssertionResult probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c) {
+  const int in = 3;  // away from the edges, where strokes lie
+  const int mx = (r.x0 + r.x1) / 2;
+  const int samples[][2] = {{r.x0 + in, r.y0 + in}, {r.x1 - in, r.y0 + in}, {r.x0 + in, r.y1 - in},
+                            {r.x1 - in, r.y1 - in}, {mx, r.y1 - in}};
+  Report report;
+  const std::string what = rect_name(name, r);
+  for (const auto& s : samples) {
+    const PixelPos p = pixel_of(img, s[0], s[1]);
+    const Pixel got = img.at(p.col, p.row);
+    if (!matches(got, c)) report.mismatch(what, p, describe(c), got);
+  }
+  return report.result();
+}
+
+// The label's box: from its origin rightwards and upwards, kept off the cell's edges.
+static Rect label_box(const Cell& cell) {
+  const Rect& r = cell.rect;
+  return {cell.label_x() - 2, std::min(cell.label_x() + 90, r.x1 - 3), cell.label_y() - 2, std::min(cell.label_y() + 26, r.y1 - 3)};
+}
+
+template <class F>
+static void each_pixel(const Image& img, const Rect& box, F f) {
+  const PixelPos a = pixel_of(img, box.x0, box.y1 - 1);  // top-left
+  const PixelPos b = pixel_of(img, box.x1 - 1, box.y0);  // bottom-right
+  for (int row = a.row; row <= b.row; ++row)
+    for (int col = a.col; col <= b.col; ++col) f(PixelPos{col, row}, img.at(col, row));
+}
+
+::testing::AssertionResult probe_label(const Image& img, const Cell& cell, Rgb fill) {
+  const int least_black = 15;  // the thinnest label here ("FILE" in the item font) has far more
+  Report report;
+  const std::string what = std::string("label \"") + cell.text + "\" of " + rect_name("cell", cell.rect);
+  int blacks = 0;
+  each_pixel(img, label_box(cell), [&](PixelPos p, Pixel got) {
+    if (matches(got, black)) ++blacks;
+    else if (!matches(got, fill)) report.mismatch(what, p, "black or " + describe(fill), got);
+  });
+  if (blacks < least_black)
+    report.fail(what + ": " + std::to_string(blacks) + " black pixels, expected at least " + std::to_string(least_black));
+  return report.result();
+}
+
+::testing::AssertionResult probe_no_label(const Image& img, const Cell& cell) {
+  Report report;
+  const std::string what = std::string("no label \"") + cell.text + "\" in " + rect_name("cell", cell.rect);
+  each_pixel(img, label_box(cell), [&](PixelPos p, Pixel got) {
+    if (matches(got, black)) report.mismatch(what, p, "not black", got);
+  });
+  return report.result();
+}
+
+// Samples along a segment, each with the two pixels on either side of the edge it lies on.
+struct StrokeSample { PixelPos a, b; };
+static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment& s) {
+  std::vector<StrokeSample> out;
+  const bool vertical = s.x0 == s.x1;
+  const int lo = vertical ? std::min(s.y0, s.y1) : std::min(s.x0, s.x1);
+  const int hi = vertical ? std::max(s.y0, s.y1) : std::max(s.x0, s.x1);
+  for (int v = lo + 2; v < hi - 2; v += 4) {
+    if (vertical) out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v)});
+    else out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0)});
+  }
+  return out;
+}
+
+static std::string segment_name(const std::string& name, const Segment& s) {
+  std::ostringstream o;
+  o << name << " (" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
+  return o.str();
+}
+
+::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+  Report report;
+  const std::string what = "stroke " + segment_name(name, s);
+  for (const StrokeSample& t : stroke_samples(img, s)) {
+    const Pixel a = img.at(t.a.col, t.a.row), b = img.at(t.b.col, t.b.row);
+    if (!matches(a, c) && !matches(b, c))
+      report.mismatch(what, t.b, describe(c) + " here or beside it (observed " + describe(a) + ")", b);
+  }
+  return report.result();
+}
+
+::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+  Report report;
+  const std::string what = "no stroke " + segment_name(name, s);
+  for (const StrokeSample& t : stroke_samples(img, s))
+    for (PixelPos p : {t.a, t.b})
+      if (matches(img.at(p.col, p.row), c)) report.mismatch(what, p, "not " + describe(c), img.at(p.col, p.row));
+  return report.result();
+}
+
+::testing::AssertionResult probe_bare_bar(const Image& img) {
+  Report report;
+  auto check = [&](::testing::AssertionResult r) {
+    if (!r) report.fail(r.message());
+  };
+  check(probe_rect(img, "File header", file_header.rect, white));
+  check(probe_label(img, file_header, white));
+  check(probe_rect(img, "Edit header", edit_header.rect, white));
+  check(probe_label(img, edit_header, white));
+  check(probe_rect(img, "bar filler", bar_filler, white));
+  check(probe_stroke(img, "header divider", header_divider, black));
+  check(probe_rect(img, "File column", file_column_rect, background_gray));
+  check(probe_rect(img, "Edit column", edit_column_rect, background_gray));
+  check(probe_rect(img, "right of the menus", {edit_x1, world_half, 0, bar_y0}, background_gray));
+  check(probe_rect(img, "lower half", {-world_half, world_half, -world_half, 0}, background_gray));
+  return report.result();
+}
+
+bool write_png(const Image& img, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {  // libpng reports its errors by longjmp
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int row = 0; row < img.height; ++row)
+    png_write_row(png, img.rgb.data() + static_cast<std::size_t>(row) * img.width * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace testkit

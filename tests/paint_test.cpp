@@ -1,0 +1,241 @@
+// The redisplay routine and every cell painter, drawn for real into the test window and read back
+// from the front buffer: fills, labels, the pressed override, and the strokes each painter adds or erases.
+#include "gl_window.h"
+#include "main.h"
+#include "menu_draw.h"
+
+#include <array>
+#include <functional>
+
+using namespace testkit;
+
+using PaintTest = GlWindowTest;
+
+/* redisplay */
+
+TEST_F(PaintTest, FirstRepaintIsBackgroundWithTheWhiteBar) {
+  display();
+  EXPECT_TRUE(probe_bare_bar(shot()));
+}
+
+TEST_F(PaintTest, RepaintDropsAnOpenDropdownButKeepsItsHeaderPressed) {
+  struct Row { const char* name; int menu, edit; Rgb file, edit_fill; };
+  const std::array<Row, 2> rows = {{
+      {"File menu open", 1, 0, pressed_gray, white},
+      {"Edit menu open", 0, 1, white, pressed_gray},
+  }};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    menu_drop = row.menu;
+    edit_drop = row.edit;
+    print_new(white);
+    print_exit(white);
+    print_undo(white);
+    print_redo(white);
+    display();
+    const Image img = shot();
+    EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, row.file));
+    EXPECT_TRUE(probe_rect(img, "Edit header", edit_header.rect, row.edit_fill));
+    EXPECT_TRUE(probe_label(img, file_header, row.file));
+    EXPECT_TRUE(probe_label(img, edit_header, row.edit_fill));
+    EXPECT_TRUE(probe_rect(img, "dropdown area", dropdown_area, background_gray));
+    EXPECT_TRUE(probe_rect(img, "Edit column", edit_column_rect, background_gray));
+    EXPECT_TRUE(probe_no_label(img, redo_item));
+    EXPECT_TRUE(probe_no_label(img, exit_item));
+  }
+}
+
+/* menu bar headers */
+
+TEST_F(PaintTest, HeaderFillFollowsItsOwnMenuFlagOnly) {
+  struct Row {
+    const char* name;
+    void (*paint)(float, float, float);
+    const Cell& cell;
+    int menu, edit;
+    Rgb asked, shown;
+  };
+  const std::array<Row, 10> rows = {{
+      {"FILE white, nothing open", print_file, file_header, 0, 0, white, white},
+      {"FILE blue, nothing open", print_file, file_header, 0, 0, highlight_blue, highlight_blue},
+      {"FILE white, File open", print_file, file_header, 1, 0, white, pressed_gray},
+      {"FILE blue, File open", print_file, file_header, 1, 0, highlight_blue, pressed_gray},
+      {"FILE gray, File open", print_file, file_header, 1, 0, background_gray, pressed_gray},
+      {"FILE blue, Edit open", print_file, file_header, 0, 1, highlight_blue, highlight_blue},
+      {"EDIT blue, nothing open", print_edit, edit_header, 0, 0, highlight_blue, highlight_blue},
+      {"EDIT white, Edit open", print_edit, edit_header, 0, 1, white, pressed_gray},
+      {"EDIT blue, Edit open", print_edit, edit_header, 0, 1, highlight_blue, pressed_gray},
+      {"EDIT blue, File open", print_edit, edit_header, 1, 0, highlight_blue, highlight_blue},
+  }};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    glClear(GL_COLOR_BUFFER_BIT);
+    menu_drop = row.menu;
+    edit_drop = row.edit;
+    row.paint(row.asked.r, row.asked.g, row.asked.b);
+    const Image img = shot();
+    EXPECT_TRUE(probe_rect(img, row.cell.text, row.cell.rect, row.shown));
+    EXPECT_TRUE(probe_label(img, row.cell, row.shown));
+    EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
+  }
+}
+
+TEST_F(PaintTest, EditHeaderRepaintsTheWholeFillerWhite) {
+  fill(highlight_blue, bar_filler);
+  print_edit(highlight_blue);
+  const Image img = shot();
+  EXPECT_TRUE(probe_rect(img, "bar filler", bar_filler, white));
+  EXPECT_TRUE(probe_rect(img, "Edit header", edit_header.rect, highlight_blue));
+  EXPECT_TRUE(probe_rect(img, "File header left alone", file_header.rect, background_gray));
+}
+
+TEST_F(PaintTest, EditHeaderErasesTheFileColumnsRightBorder) {
+  print_exit(white);  // draws the border in black
+  ASSERT_TRUE(probe_stroke(shot(), "right border before", file_right_border, black));
+  print_edit(white);
+  const Image img = shot();
+  EXPECT_TRUE(probe_no_stroke(img, "File column border", column_left_line, black));
+  EXPECT_TRUE(probe_stroke(img, "File column border", column_left_line, background_gray));
+  EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
+}
+
+/* File dropdown */
+
+TEST_F(PaintTest, FileItemsPaintTheirCellAndLabelInTheGivenFill) {
+  struct Row { void (*paint)(Rgb); const Cell& cell; };
+  const std::array<Row, 4> rows = {{{print_new, new_item}, {print_open, open_item}, {print_save, save_item}, {print_exit, exit_item}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.cell.text);
+    for (Rgb c : {white, highlight_blue}) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      row.paint(c);
+      const Image img = shot();
+      EXPECT_TRUE(probe_rect(img, row.cell.text, row.cell.rect, c));
+      EXPECT_TRUE(probe_label(img, row.cell, c));
+    }
+  }
+}
+
+TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
+  print_new(white);
+  print_open(highlight_blue);
+  print_save(white);
+  Image img = shot();
+  EXPECT_TRUE(probe_no_stroke(img, "New | Open", new_open_line, black));
+  EXPECT_TRUE(probe_no_stroke(img, "Open | Save", open_save_line, black));
+  EXPECT_TRUE(probe_no_stroke(img, "Save | Exit", save_exit_line, black));
+  EXPECT_TRUE(probe_no_stroke(img, "right border", column_left_line, black));
+
+  print_exit(white);
+  img = shot();
+  EXPECT_TRUE(probe_stroke(img, "New | Open", new_open_line, black));
+  EXPECT_TRUE(probe_stroke(img, "Open | Save", open_save_line, black));
+  EXPECT_TRUE(probe_stroke(img, "Save | Exit", save_exit_line, black));
+  EXPECT_TRUE(probe_stroke(img, "right border", file_right_border, black));
+  EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
+  // the painted items keep their fills: the strokes come after them
+  EXPECT_TRUE(probe_rect(img, "OPEN", open_item.rect, highlight_blue));
+  EXPECT_TRUE(probe_label(img, open_item, highlight_blue));
+}
+
+TEST_F(PaintTest, NewDrawsTheLineUnderTheEditHeader) {
+  print_new(white);
+  EXPECT_TRUE(probe_stroke(shot(), "under the Edit header", edit_top_line, black));
+}
+
+TEST_F(PaintTest, ExitErasesTheSubmenuFileCellWhateverItsFill) {
+  for (Rgb c : {white, highlight_blue}) {
+    print_subNew();
+    print_exit(c);
+    const Image img = shot();
+    EXPECT_TRUE(probe_rect(img, "submenu File cell", sub_file.rect, background_gray));
+    EXPECT_TRUE(probe_no_label(img, sub_file));
+    EXPECT_TRUE(probe_rect(img, "submenu Project cell", sub_project.rect, white));
+    EXPECT_TRUE(probe_label(img, sub_project, white));
+  }
+}
+
+/* clearing */
+
+TEST_F(PaintTest, ClearSubNewErasesTheColumnAndGraysTheDivider) {
+  for (int open : {0, 1}) {
+    SCOPED_TRACE(open ? "File menu open" : "nothing open");
+    menu_drop = open;
+    display();
+    print_new(white);
+    print_exit(white);
+    print_subNew();
+    print_open(white);  // lies outside the column: must survive
+    clearSubNew();
+    const Image img = shot();
+    EXPECT_TRUE(probe_rect(img, "column under EDIT", edit_column_rect, background_gray));
+    EXPECT_TRUE(probe_no_label(img, sub_file));
+    EXPECT_TRUE(probe_no_label(img, sub_project));
+    EXPECT_TRUE(probe_no_stroke(img, "header divider", header_divider, black));
+    EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, open ? pressed_gray : white));
+    EXPECT_TRUE(probe_label(img, file_header, open ? pressed_gray : white));
+    EXPECT_TRUE(probe_rect(img, "OPEN", open_item.rect, white));
+    EXPECT_TRUE(probe_label(img, open_item, white));
+  }
+}
+
+TEST_F(PaintTest, ClearSubSaveLeavesTheBottomOfTheColumn) {
+  fill(white, edit_column_rect);
+  print_file(highlight_blue);
+  clearSubSave();
+  const Image img = shot();
+  EXPECT_TRUE(probe_rect(img, "column from y 50", save_clear_rect, background_gray));
+  EXPECT_TRUE(probe_rect(img, "column below y 50", {split_x, edit_x1, row_y0(4), row_y1(4)}, white));
+  EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, white));
+}
+
+/* Edit dropdown and New submenu */
+
+TEST_F(PaintTest, EditItemsPaintTheirCellAndLabelInTheGivenFill) {
+  struct Row { void (*paint)(Rgb); const Cell& cell; };
+  const std::array<Row, 2> rows = {{{print_undo, undo_item}, {print_redo, redo_item}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.cell.text);
+    for (Rgb c : {white, highlight_blue}) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      row.paint(c);
+      const Image img = shot();
+      EXPECT_TRUE(probe_rect(img, row.cell.text, row.cell.rect, c));
+      EXPECT_TRUE(probe_label(img, row.cell, c));
+    }
+  }
+}
+
+TEST_F(PaintTest, RedoErasesTheFileColumnAndDrawsTheEditBorders) {
+  menu_drop = 1;
+  print_new(white);
+  print_open(highlight_blue);
+  print_save(white);
+  print_exit(white);
+  print_undo(white);
+  Image img = shot();
+  EXPECT_TRUE(probe_no_stroke(img, "Undo | Redo before", column_mid_line, black));
+
+  print_redo(highlight_blue);
+  img = shot();
+  EXPECT_TRUE(probe_rect(img, "File column", file_column_rect, background_gray));
+  for (const Cell* c : {&new_item, &open_item, &save_item, &exit_item}) EXPECT_TRUE(probe_no_label(img, *c));
+  EXPECT_TRUE(probe_stroke(img, "Undo | Redo", column_mid_line, black));
+  EXPECT_TRUE(probe_stroke(img, "top of the Edit dropdown", edit_top_line_back, black));
+  EXPECT_TRUE(probe_rect(img, "UNDO", undo_item.rect, white));
+  EXPECT_TRUE(probe_label(img, undo_item, white));
+}
+
+TEST_F(PaintTest, SubmenuPaintsBothCellsWhiteWithoutATopEdge) {
+  fill(highlight_blue, submenu_rect);
+  print_subNew();
+  const Image img = shot();
+  EXPECT_TRUE(probe_rect(img, "submenu File cell", sub_file.rect, white));
+  EXPECT_TRUE(probe_rect(img, "submenu Project cell", sub_project.rect, white));
+  EXPECT_TRUE(probe_label(img, sub_file, white));
+  EXPECT_TRUE(probe_label(img, sub_project, white));
+  EXPECT_TRUE(probe_stroke(img, "between the cells", column_mid_line, black));
+  EXPECT_TRUE(probe_stroke(img, "left edge", submenu_left_line, black));
+  EXPECT_TRUE(probe_no_stroke(img, "top edge", edit_top_line, black));
+  EXPECT_TRUE(probe_rect(img, "below the submenu", {split_x, edit_x1, row_y0(4), row_y1(3)}, background_gray));
+}
