@@ -1,6 +1,7 @@
 // menu: a pull-down menu bar in a GLUT window. Start here: main creates the window, sets up OpenGL,
 // registers the routines and hands over to the toolkit's event loop.
 #include "main.h"
+#include "menu_input.h"
 #include "menu_model.h"
 
 #include <GL/glut.h>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   glutCreateWindow("Menu");
   myinit();
   glutDisplayFunc(display);
+  glutMouseFunc(mouse_func);
+  glutPassiveMotionFunc(hover);
   glutMainLoop();
   return 0;
 }

@@ -168,24 +168,6 @@ static std::string segment_name(const std::string& name, const Segment& s) {
   return report.result();
 }
 
-::testing::AssertionResult probe_bare_bar(const Image& img) {
-  Report report;
-  auto check = [&](::testing::AssertionResult r) {
-    if (!r) report.fail(r.message());
-  };
-  check(probe_rect(img, "File header", file_header.rect, white));
-  check(probe_label(img, file_header, white));
-  check(probe_rect(img, "Edit header", edit_header.rect, white));
-  check(probe_label(img, edit_header, white));
-  check(probe_rect(img, "bar filler", bar_filler, white));
-  check(probe_stroke(img, "header divider", header_divider, black));
-  check(probe_rect(img, "File column", file_column_rect, background_gray));
-  check(probe_rect(img, "Edit column", edit_column_rect, background_gray));
-  check(probe_rect(img, "right of the menus", {edit_x1, world_half, 0, bar_y0}, background_gray));
-  check(probe_rect(img, "lower half", {-world_half, world_half, -world_half, 0}, background_gray));
-  return report.result();
-}
-
 bool write_png(const Image& img, const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;

@@ -55,9 +55,6 @@ std::string describe(Pixel p);
 // No stroke of colour c lies on the segment: at every sample, neither pixel beside the edge has it.
 ::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c);
 
-// The picture of the bare bar on background: what display() paints with no menu open.
-::testing::AssertionResult probe_bare_bar(const Image& img);
-
 // Writes the picture as a PNG; false if it could not.
 bool write_png(const Image& img, const std::string& path);
 

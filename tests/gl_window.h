@@ -9,6 +9,9 @@
 #include <GL/glut.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 int test_window();  // the window's GLUT id
 
 // Each test starts from the program's start state: all flags 0, the window cleared to background.
@@ -21,3 +24,28 @@ class GlWindowTest : public ::testing::Test {
   }
   static testkit::Image shot() { return testkit::read_front_buffer(); }
 };
+
+/* the three flags as one value, for tables of cases */
+struct Flags {
+  int menu, edit, sub;  // menu_drop, edit_drop, drop_new
+  bool operator==(const Flags& o) const { return menu == o.menu && edit == o.edit && sub == o.sub; }
+};
+inline std::ostream& operator<<(std::ostream& os, const Flags& f) {
+  return os << "{menu_drop " << f.menu << ", edit_drop " << f.edit << ", drop_new " << f.sub << "}";
+}
+inline Flags flags() { return {menu_drop, edit_drop, drop_new}; }
+inline void set_flags(Flags f) {
+  menu_drop = f.menu;
+  edit_drop = f.edit;
+  drop_new = f.sub;
+}
+
+constexpr Flags none_open{0, 0, 0}, file_open{1, 0, 0}, file_armed{1, 0, 1}, edit_open{0, 1, 0};
+
+// What `f` writes to standard output.
+template <class F>
+std::string stdout_of(F f) {
+  ::testing::internal::CaptureStdout();
+  f();
+  return ::testing::internal::GetCapturedStdout();
+}

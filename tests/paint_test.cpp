@@ -1,6 +1,7 @@
 // The redisplay routine and every cell painter, drawn for real into the test window and read back
 // from the front buffer: fills, labels, the pressed override, and the strokes each painter adds or erases.
 #include "gl_window.h"
+#include "screens.h"
 #include "main.h"
 #include "menu_draw.h"
 
@@ -15,7 +16,7 @@ using PaintTest = GlWindowTest;
 
 TEST_F(PaintTest, FirstRepaintIsBackgroundWithTheWhiteBar) {
   display();
-  EXPECT_TRUE(probe_bare_bar(shot()));
+  EXPECT_TRUE(bar_only(shot()));
 }
 
 TEST_F(PaintTest, RepaintDropsAnOpenDropdownButKeepsItsHeaderPressed) {

@@ -1,5 +1,6 @@
 // The real program starting on the test's X server: its window, where it is, and its first frame
 // as the X server shows it, with and without command-line arguments the toolkit does not know.
+#include "screens.h"
 #include "xsession.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,8 @@ TEST(Start, MainWindowShowsTheBareBar) {
     EXPECT_EQ(g->height, window_size);
     EXPECT_EQ(g->x, main_window_x);
     EXPECT_EQ(g->y, main_window_y);
-    auto [img, shown] = x.wait_image(w, [](const Image& i) { return bool(probe_bare_bar(i)); }, patience);
-    EXPECT_TRUE(shown) << probe_bare_bar(img).message();
+    auto [img, shown] = x.wait_image(w, [](const Image& i) { return bool(bar_only(i)); }, patience);
+    EXPECT_TRUE(shown) << bar_only(img).message();
     EXPECT_TRUE(menu.running()) << menu.output();
     EXPECT_EQ(menu.output(), "");
   }

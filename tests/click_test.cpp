@@ -1,0 +1,220 @@
+// Click handling on the real test window: every branch of the press routine reached from pointer
+// positions in window pixels, with band edges and points outside the window, checked by the flags
+// it leaves, the message it writes and the picture read back.
+#include "gl_window.h"
+#include "main.h"
+#include "menu_draw.h"
+#include "menu_input.h"
+#include "screens.h"
+#include "xsession.h"
+
+
+#include <GL/freeglut.h>
+
+#include <array>
+#include <climits>
+#include <functional>
+#include <unistd.h>
+
+using namespace testkit;
+
+namespace {
+
+using View = std::function<::testing::AssertionResult(const Image& before, const Image& after)>;
+
+::testing::AssertionResult unchanged(const Image& before, const Image& after) {
+  if (before == after) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the picture changed, though nothing should have been drawn";
+}
+::testing::AssertionResult file_menu(const Image&, const Image& after) { return file_menu_open(after); }
+::testing::AssertionResult edit_menu(const Image&, const Image& after) { return edit_menu_open(after); }
+::testing::AssertionResult closed(const Image&, const Image& after) { return bar_only(after); }
+::testing::AssertionResult new_submenu(const Image&, const Image& after) {
+  Shows s(after);
+  // clearSubNew grays the divider; the submenu brings back its own strokes only
+  return submenu(s.header(file_header, pressed_gray), nullptr).no_stroke("header divider", header_divider);
+}
+::testing::AssertionResult undo_lit(const Image&, const Image& after) {
+  Shows s(after);
+  return edit_items(s, &undo_item);
+}
+::testing::AssertionResult redo_lit(const Image&, const Image& after) {
+  Shows s(after);
+  return edit_items(s, &redo_item);
+}
+::testing::AssertionResult saved(const Image&, const Image& after) {
+  Shows s(after);
+  return s.header(file_header, pressed_gray).area("column from y 50", save_clear_rect, background_gray);
+}
+
+// The screen a state shows before the press: the bar, and the open menu as a click leaves it.
+void show(Flags f) {
+  set_flags(f);
+  display();
+  if (f.menu) {
+    print_new(white), print_open(white), print_save(white), print_exit(white);
+    if (f.sub) print_subNew();
+  }
+  if (f.edit) print_redo(white), print_undo(white);
+  glFinish();
+}
+
+void press(int x, int y, int button = GLUT_LEFT_BUTTON) { mouse_func(button, GLUT_DOWN, x, y); }
+
+struct Press {
+  const char* name;
+  int x, y;
+  Flags before, after;
+  const char* message;
+  View view;
+};
+
+// pixel columns: File 0..100, Edit 100..200; rows: bar 0..50, items 50..100, 100..150, 150..200, 200..250
+const Press presses[] = {
+    {"FILE opens the File menu", 50, 25, none_open, file_open, "", file_menu},
+    {"column 100 in the bar opens File first", 100, 25, none_open, file_open, "", file_menu},
+    {"column 100 with Edit open opens File", 100, 25, edit_open, file_open, "", file_menu},
+    {"FILE while open closes it", 50, 25, file_open, none_open, "", closed},
+    {"FILE top edge while open closes it", 99, 0, file_open, none_open, "", closed},
+    {"row 50 under FILE shows the submenu", 50, 50, file_open, file_open, "", new_submenu},
+    {"NEW > shows the submenu without arming it", 50, 75, file_open, file_open, "", new_submenu},
+    {"column 100 in the bar with File open opens Edit", 100, 10, file_open, edit_open, "", edit_menu},
+    {"EDIT opens the Edit menu", 150, 25, none_open, edit_open, "", edit_menu},
+    {"EDIT with File open opens Edit", 150, 25, file_open, edit_open, "", edit_menu},
+    {"EDIT while open closes it", 150, 25, edit_open, none_open, "", closed},
+    {"row 50 under EDIT is UNDO", 150, 50, edit_open, edit_open, "\nUNDO\n", undo_lit},
+    {"UNDO", 150, 75, edit_open, edit_open, "\nUNDO\n", undo_lit},
+    {"row 100 under EDIT is UNDO", 150, 100, edit_open, edit_open, "\nUNDO\n", undo_lit},
+    {"row 101 under EDIT is REDO", 150, 101, edit_open, edit_open, "\nREDO\n", redo_lit},
+    {"REDO", 150, 125, edit_open, edit_open, "\nREDO\n", redo_lit},
+    {"row 151 under EDIT closes", 150, 151, edit_open, none_open, "", closed},
+    {"column 200 in the bar opens Edit", 200, 25, none_open, edit_open, "", edit_menu},
+    {"column 200 at row 50 with Edit open is UNDO", 200, 50, edit_open, edit_open, "\nUNDO\n", undo_lit},
+    {"column 200 in the bar with Edit open closes", 200, 25, edit_open, none_open, "", closed},
+    {"column 201 in the bar is background", 201, 25, none_open, none_open, "", closed},
+    {"row 100 under FILE is NEW >", 50, 100, file_open, file_open, "", new_submenu},
+    {"SAVE", 50, 175, file_open, file_open, "\nSave \n", saved},
+    {"row 151 under FILE is SAVE", 50, 151, file_open, file_open, "\nSave \n", saved},
+    {"row 200 under FILE is SAVE", 50, 200, file_open, file_open, "\nSave \n", saved},
+    {"below EXIT closes", 50, 251, file_open, none_open, "", closed},
+    {"submenu File cell when armed", 150, 75, file_armed, file_armed, "\nNew -> File\n", unchanged},
+    {"submenu row 100 when armed is File", 150, 100, file_armed, file_armed, "\nNew -> File\n", unchanged},
+    {"submenu Project cell when armed", 150, 125, file_armed, file_armed, "\nNew -> Project\n", unchanged},
+    {"submenu column 101 when armed", 101, 125, file_armed, file_armed, "\nNew -> Project\n", unchanged},
+    {"submenu File cell, not armed, closes", 150, 75, file_open, none_open, "", closed},
+    {"submenu Project cell, not armed, closes", 199, 149, file_open, none_open, "", closed},
+    {"row 50 over the submenu opens Edit, drop_new kept", 150, 50, file_armed, {0, 1, 1}, "", edit_menu},
+    {"under the submenu closes", 150, 175, file_armed, {0, 0, 1}, "", closed},
+    {"submenu cells with nothing open", 150, 75, {0, 0, 1}, {0, 0, 1}, "", closed},
+    {"background closes everything", 300, 300, file_open, none_open, "", closed},
+    {"left of the window", -5, 25, edit_open, none_open, "", closed},
+    {"far outside", INT_MIN, INT_MAX, file_armed, {0, 0, 1}, "", closed},
+    {"File items with Edit open close", 50, 125, edit_open, none_open, "", closed},
+};
+
+}  // namespace
+
+using ClickTest = GlWindowTest;
+
+TEST_F(ClickTest, EveryBranchFromItsPlaces) {
+  for (const Press& p : presses) {
+    SCOPED_TRACE(::testing::Message() << p.name << " at (" << p.x << ", " << p.y << ") from " << p.before);
+    glClear(GL_COLOR_BUFFER_BIT);
+    show(p.before);
+    const Image before = shot();
+    const std::string out = stdout_of([&] { press(p.x, p.y); });
+    EXPECT_EQ(flags(), p.after);
+    EXPECT_EQ(out, p.message);
+    EXPECT_TRUE(p.view(before, shot()));
+  }
+}
+
+TEST_F(ClickTest, ReleasesDoNothingAndEveryButtonPresses) {
+  for (int button : {GLUT_LEFT_BUTTON, GLUT_MIDDLE_BUTTON, GLUT_RIGHT_BUTTON, 3, 4, 7}) {
+    SCOPED_TRACE(button);
+    glClear(GL_COLOR_BUFFER_BIT);
+    show(none_open);
+    const Image before = shot();
+    mouse_func(button, GLUT_UP, 50, 25);
+    EXPECT_EQ(flags(), none_open);
+    EXPECT_TRUE(unchanged(before, shot()));
+    press(50, 25, button);
+    EXPECT_EQ(flags(), file_open);
+    EXPECT_TRUE(file_menu_open(shot()));
+    mouse_func(button, GLUT_UP, 50, 25);
+    EXPECT_EQ(flags(), file_open);
+  }
+}
+
+TEST_F(ClickTest, OpeningOneMenuOverTheOtherLeavesItsHeaderPressed) {
+  show(edit_open);
+  press(50, 25);  // FILE
+  Image img = shot();
+  EXPECT_TRUE(file_menu_open(img));
+  EXPECT_TRUE(Shows(img).header(edit_header, pressed_gray).cell(redo_item, white));
+
+  show(file_open);
+  press(150, 25);  // EDIT
+  img = shot();
+  EXPECT_TRUE(edit_menu_open(img));
+  EXPECT_TRUE(Shows(img).header(file_header, pressed_gray));
+}
+
+TEST_F(ClickTest, SaveKeepsTheItemsAndTheBottomOfTheColumn) {
+  show(file_armed);
+  fill(white, edit_column_rect);
+  ASSERT_EQ(stdout_of([] { press(50, 175); }), "\nSave \n");
+  const Image img = shot();
+  Shows s(img);
+  EXPECT_TRUE(file_items(s, nullptr).area("column below y 50", {split_x, edit_x1, row_y0(4), row_y1(4)}, white));
+  EXPECT_EQ(flags(), file_armed);
+}
+
+TEST_F(ClickTest, OpenMakesANewWindowEveryPress) {
+  XSession x;
+  ASSERT_TRUE(x.ok());
+  const std::size_t had = x.windows_titled("Open Menu").size();
+  show(file_open);
+  const Image before = shot();
+  std::vector<int> made;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(stdout_of([] { press(50, 125); }), "\nOpen \n");
+    made.push_back(glutGetWindow());
+    EXPECT_NE(made.back(), test_window()) << "the new window is the current one";
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), window_size);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_HEIGHT), window_size);
+    glutSetWindow(test_window());  // as the toolkit does before it calls the main window's routines
+  }
+  EXPECT_NE(made[0], made[1]);
+  EXPECT_EQ(flags(), file_open);
+  EXPECT_TRUE(unchanged(before, shot()));
+  glutMainLoopEvent();  // lets the toolkit create and map them
+  glFinish();
+  const auto after = x.windows_titled("Open Menu");
+  ASSERT_EQ(after.size(), had + 2);
+  for (std::size_t i = had; i < after.size(); ++i) {
+    const auto g = x.geometry(after[i]);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, window_size);
+    EXPECT_EQ(g->height, window_size);
+  }
+  for (int id : made) glutDestroyWindow(id);
+  glutSetWindow(test_window());
+}
+
+TEST_F(ClickTest, ExitSaysSoAndEndsWithStatusZero) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the message, on the stream the death test reads
+        set_flags(file_open);
+        press(50, 225);
+      },
+      ::testing::ExitedWithCode(0), "^\nExit \n$");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        set_flags(file_armed);
+        press(0, 250);  // bottom-left corner of EXIT
+      },
+      ::testing::ExitedWithCode(0), "^\nExit \n$");
+}
