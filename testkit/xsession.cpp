@@ -1,7 +1,6 @@
 // Child processes on a pseudo-terminal, and X windows found, driven and read back through the X server.
 #include "xsession.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -41,7 +40,10 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, cons
   tio.c_cflag |= CS8 | CREAD;
   pid_ = forkpty(&pty_, nullptr, &tio, nullptr);
   if (pid_ == 0) {
-    for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    for (const std::string& e : env) {
+      if (e.find('=') == std::string::npos) unsetenv(e.c_str());
+      else putenv(const_cast<char*>(e.c_str()));
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -158,32 +160,14 @@ static std::string window_title(Display* dpy, Window w) {
   return title;
 }
 
-static pid_t window_pid(Display* dpy, Window w) {
-  const Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", True);
-  if (pid_atom == None) return 0;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  pid_t pid = 0;
-  if (XGetWindowProperty(dpy, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data != nullptr && count == 1 && format == 32)
-    pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-  if (data != nullptr) XFree(data);
-  return pid;
-}
-
-std::vector<Window> XSession::windows_titled(const std::string& title, pid_t pid) {
+std::vector<Window> XSession::windows_titled(const std::string& title) {
   QuietErrors quiet(dpy_);
   Window root_return = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   std::vector<Window> found;
   if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &count) == 0) return found;
   for (unsigned int i = 0; i < count; ++i) {  // bottom of the stacking order first
-    if (window_title(dpy_, children[i]) != title) continue;
-    const pid_t owner = window_pid(dpy_, children[i]);
-    if (pid != 0 && owner != 0 && owner != pid) continue;
-    found.push_back(children[i]);
+    if (window_title(dpy_, children[i]) == title) found.push_back(children[i]);
   }
   if (children != nullptr) XFree(children);
   std::sort(found.begin(), found.end());  // ids grow as windows are created
@@ -196,10 +180,14 @@ bool XSession::is_viewable(Window w) {
   return XGetWindowAttributes(dpy_, w, &a) != 0 && a.map_state == IsViewable;
 }
 
-Window XSession::wait_window(const std::string& title, milliseconds timeout, pid_t pid, std::size_t index) {
+Window XSession::wait_window(const std::string& title, milliseconds timeout, const std::vector<Window>& others,
+                             std::size_t index) {
   const auto end = Clock::now() + timeout;
   for (;;) {
-    const std::vector<Window> ws = windows_titled(title, pid);
+    std::vector<Window> ws = windows_titled(title);
+    ws.erase(std::remove_if(ws.begin(), ws.end(),
+                            [&](Window w) { return std::find(others.begin(), others.end(), w) != others.end(); }),
+             ws.end());
     if (ws.size() > index && is_viewable(ws[index])) return ws[index];
     if (Clock::now() >= end) return 0;
     std::this_thread::sleep_for(poll_step);
@@ -280,21 +268,28 @@ static int channel(unsigned long pixel, unsigned long mask) {
 
 Image XSession::image(Window w) {
   Image img;
+  const auto g = geometry(w);
   QuietErrors quiet(dpy_);
   XWindowAttributes a{};
-  if (XGetWindowAttributes(dpy_, w, &a) == 0 || a.map_state != IsViewable) return img;
-  XImage* x = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (!g || XGetWindowAttributes(dpy_, w, &a) == 0 || a.map_state != IsViewable) return img;
+  // only the part on the screen can be read; the rest keeps a colour no menu paints
+  const int sw = DisplayWidth(dpy_, DefaultScreen(dpy_)), sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
+  const int x0 = std::max(0, -g->x), y0 = std::max(0, -g->y);
+  const int x1 = std::min(a.width, sw - g->x), y1 = std::min(a.height, sh - g->y);
+  if (x1 <= x0 || y1 <= y0) return img;
+  XImage* x = XGetImage(dpy_, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
   if (x == nullptr) return img;
   img.width = a.width;
   img.height = a.height;
-  img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-  std::size_t i = 0;
-  for (int row = 0; row < img.height; ++row)
-    for (int col = 0; col < img.width; ++col) {
-      const unsigned long p = XGetPixel(x, col, row);
-      img.rgb[i++] = static_cast<std::uint8_t>(channel(p, x->red_mask));
-      img.rgb[i++] = static_cast<std::uint8_t>(channel(p, x->green_mask));
-      img.rgb[i++] = static_cast<std::uint8_t>(channel(p, x->blue_mask));
+  img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
+  for (std::size_t i = 0; i < img.rgb.size(); i += 3) img.rgb[i] = img.rgb[i + 2] = 255;  // off-screen: magenta
+  for (int row = y0; row < y1; ++row)
+    for (int col = x0; col < x1; ++col) {
+      const unsigned long p = XGetPixel(x, col - x0, row - y0);
+      std::uint8_t* out = &img.rgb[(static_cast<std::size_t>(row) * img.width + col) * 3];
+      out[0] = static_cast<std::uint8_t>(channel(p, x->red_mask));
+      out[1] = static_cast<std::uint8_t>(channel(p, x->green_mask));
+      out[2] = static_cast<std::uint8_t>(channel(p, x->blue_mask));
     }
   XDestroyImage(x);
   return img;

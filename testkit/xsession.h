@@ -23,7 +23,8 @@ using std::chrono::milliseconds;
 // build configured into the test kit.
 std::string menu_binary();
 
-// A child process whose standard input, output and error are one pseudo-terminal. Output is read
+// A child process whose standard input, output and error are one pseudo-terminal. `env` entries are
+// NAME=VALUE to set, or a bare NAME to unset. Output is read
 // only while one of the waits below runs, on the caller's thread, so no reader outlives the terminal.
 class Child {
  public:
@@ -65,10 +66,12 @@ class XSession {
   Display* display() const { return dpy_; }
   std::string name() const;  // as DISPLAY would give it
 
-  // Top-level windows titled `title` (optionally only those of process `pid`), oldest first.
-  std::vector<Window> windows_titled(const std::string& title, pid_t pid = 0);
-  // Waits until one such window is mapped; 0 on time-out.
-  Window wait_window(const std::string& title, milliseconds timeout, pid_t pid = 0, std::size_t index = 0);
+  // Top-level windows titled `title`, oldest first.
+  std::vector<Window> windows_titled(const std::string& title);
+  // Waits until the index-th such window that is not one of `others` (those there before the program
+  // started) is mapped; 0 on time-out. The toolkit names no owning process on its windows.
+  Window wait_window(const std::string& title, milliseconds timeout, const std::vector<Window>& others = {},
+                     std::size_t index = 0);
   bool wait_gone(Window w, milliseconds timeout);
   bool is_viewable(Window w);
 
@@ -87,7 +90,8 @@ class XSession {
   void unmap(Window w);
   void map(Window w);
 
-  // The window's picture as the X server holds it (empty if it cannot be read).
+  // The window's picture as the X server holds it (empty if it cannot be read). Parts off the screen
+  // cannot be read and show magenta, a colour the menu never paints.
   Image image(Window w);
   // Polls the picture until `ok` holds; the last picture either way, and whether it held.
   std::pair<Image, bool> wait_image(Window w, const std::function<bool(const Image&)>& ok, milliseconds timeout);

@@ -21,8 +21,9 @@ TEST(Start, MainWindowShowsTheBareBar) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    const auto others = x.windows_titled("Menu");
     Child menu(menu_binary(), row.args);
-    const Window w = x.wait_window("Menu", patience, menu.pid());
+    const Window w = x.wait_window("Menu", patience, others);
     ASSERT_NE(w, 0u) << "no window titled \"Menu\" appeared; the program said: " << menu.output();
     const auto g = x.geometry(w);
     ASSERT_TRUE(g);

@@ -1,0 +1,50 @@
+// Scripted sessions with the real program, step by step: each step is one real pointer event and the
+// picture (and message) the program must answer it with. The end-to-end tests play them and check
+// every step; the tour plays the same steps and keeps a picture of each.
+#pragma once
+
+#include "screens.h"
+#include "xsession.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+using View = std::function<::testing::AssertionResult(const Image&)>;
+
+struct Step {
+  std::string name;      // also names the tour's picture of it
+  bool press;            // a button press and release there; else a movement onto it
+  int x, y;              // pixels of the main window, at 500 x 500
+  std::string message;   // what the program must write, if anything
+  View shows;            // what the window must show afterwards
+};
+
+// The everyday path: onto FILE, press, rest on NEW >, onto PROJECT, press, press the background.
+std::vector<Step> typical_sequence();
+// A visit to the Edit menu: press EDIT, onto UNDO and press, onto REDO and press, press the background.
+std::vector<Step> edit_visit();
+// Press FILE, then EXIT: the program writes its message and ends.
+std::vector<Step> exit_steps();
+
+// A running program and its main window, driven step by step.
+class Session {
+ public:
+  Session(XSession& x, Child& menu, Window w) : x_(x), menu_(menu), w_(w) {}
+  // Sends the step's event, then waits for its message and its picture; the picture is kept.
+  ::testing::AssertionResult play(const Step& step, milliseconds timeout);
+  const Image& last() const { return last_; }
+
+ private:
+  XSession& x_;
+  Child& menu_;
+  Window w_;
+  Image last_;
+};
+
+// Waits until the window shows the view; the last failure if it never does.
+::testing::AssertionResult wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last = nullptr);
+
+}  // namespace testkit

@@ -1,0 +1,166 @@
+// The real program as a user meets it: started on the test's X server with its console on a
+// pseudo-terminal, driven with real pointer events through XTEST and looked at through the X server.
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+using namespace testkit;
+
+namespace {
+
+constexpr milliseconds patience{10000};
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
+    const auto others = x.windows_titled("Menu");
+    menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{});
+    w = x.wait_window("Menu", patience, others);
+    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->output();
+    ASSERT_TRUE(wait_view(x, w, bar_only, patience)) << "no first frame";
+  }
+  void TearDown() override { x.move(w, -50, -50); }  // leave the pointer outside for the next test
+
+  void play(const std::vector<Step>& steps) {
+    Session s(x, *menu, w);
+    for (const Step& step : steps) EXPECT_TRUE(s.play(step, patience));
+  }
+
+  XSession x;
+  std::unique_ptr<Child> menu;
+  Window w = 0;
+};
+
+}  // namespace
+
+TEST_F(E2eTest, TypicalSequence) {
+  play(typical_sequence());
+  EXPECT_EQ(menu->output(), "\nNew -> Project\n");
+}
+
+TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
+  play(edit_visit());
+  EXPECT_EQ(menu->output(), "\nUNDO\n\nREDO\n");
+
+  x.click(w, 150, 25);  // EDIT open
+  ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
+  x.move(w, 50, 25);  // onto FILE: the File menu in its place, EDIT left pressed, REDO left on screen
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray).cell(redo_item, white));
+  }, patience));
+  x.move(w, 150, 25);  // onto EDIT: the Edit menu again, FILE left pressed, EDIT blue
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue));
+  }, patience));
+  x.move(w, 160, 25);
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    return Shows(i).header(file_header, white).header(edit_header, pressed_gray).result();
+  }, patience));
+}
+
+TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
+  x.click(w, 50, 25);
+  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  const auto others = x.windows_titled("Open Menu");
+  for (std::size_t n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    const std::size_t from = menu->output().size();
+    x.click(w, 50, 125);
+    EXPECT_TRUE(menu->wait_output("\nOpen \n", patience, from));
+    const Window open = x.wait_window("Open Menu", patience, others, n);
+    ASSERT_NE(open, 0u);
+    const auto g = x.geometry(open);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, window_size);
+    EXPECT_EQ(g->height, window_size);
+    // its first repaint: cleared black, since myinit never ran for it, and nothing of the menu in view
+    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-250, 250, -250, 250}, black).result(); }, patience));
+    // on a bare X server it lands over the main window: move it out of the way
+    x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
+    x.unmap(open);  // a later repaint clears to background gray
+    x.map(open);
+    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-250, 250, -250, 250}, background_gray).result(); }, patience));
+    // the main window is repainted where it was covered: the bar only, FILE still pressed
+    ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
+      return Shows(i).header(file_header, pressed_gray).header(edit_header, white).result();
+    }, patience));
+    x.move(w, 50, 125);  // back onto OPEN brings the File menu back
+    ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
+      Shows s(i);
+      return file_items(s, &open_item);
+    }, patience));
+  }
+  EXPECT_EQ(menu->output(), "\nOpen \n\nOpen \n");
+  EXPECT_EQ(x.windows_titled("Open Menu").size(), others.size() + 2);
+}
+
+TEST_F(E2eTest, ExitEndsTheProgramWithStatusZero) {
+  play(exit_steps());
+  const auto status = menu->wait_exit(patience);
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(menu->output(), "\nExit \n");
+  EXPECT_TRUE(x.wait_gone(w, patience));
+}
+
+TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
+  x.click(w, 50, 25);
+  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  x.unmap(w);
+  x.map(w);
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
+        .area("dropdown area", dropdown_area, background_gray).no_label(open_item).result();
+  }, patience));
+  x.move(w, 50, 175);  // onto SAVE: the dropdown comes back
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return file_items(s.header(file_header, pressed_gray), &save_item);
+  }, patience));
+}
+
+TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
+  const int size = 800;  // the menu is painted 1.6 times as large
+  x.resize_window(w, size, size);
+  ASSERT_TRUE(wait_view(x, w, [&](const Image& i) {
+    return i.width == size ? bar_only(i) : ::testing::AssertionFailure() << "width " << i.width;
+  }, patience));
+  auto at = [&](int px) { return px * size / window_size; };  // pixel of the 500 x 500 layout, scaled
+  x.click(w, at(150), at(25));  // EDIT as painted; unscaled this would be the bar filler
+  EXPECT_TRUE(wait_view(x, w, edit_menu_open, patience));
+  x.click(w, at(150), at(75));  // UNDO as painted
+  EXPECT_TRUE(menu->wait_output("\nUNDO\n", patience));
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return edit_items(s, &undo_item);
+  }, patience));
+}
+
+TEST(E2eOptions, ToolkitOptionsAndNoServer) {
+  XSession x;
+  ASSERT_TRUE(x.ok());
+  {
+    SCOPED_TRACE("-display names the server, DISPLAY unset");
+    const auto others = x.windows_titled("Menu");
+    Child menu(menu_binary(), {"-display", x.name(), "--unknown"}, {"DISPLAY"});
+    const Window w = x.wait_window("Menu", patience, others);
+    ASSERT_NE(w, 0u) << menu.output();
+    EXPECT_TRUE(wait_view(x, w, bar_only, patience));
+  }
+  {
+    SCOPED_TRACE("no reachable server");
+    Child menu(menu_binary(), {"-display", ":4095"}, {"DISPLAY"});
+    const auto status = menu.wait_exit(patience);
+    ASSERT_TRUE(status) << "it did not end";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_NE(WEXITSTATUS(*status), 0);
+    EXPECT_NE(menu.output().find("failed to open display"), std::string::npos) << menu.output();
+  }
+}
