@@ -5,9 +5,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${MENU_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {  # build [cmake options...]
-  cmake -S "$root" -B "$build_dir" "$@" >/dev/null
-  cmake --build "$build_dir" -j "$jobs"
+build() {  # build DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
 }
 
 display_reachable() {

@@ -1,41 +1,8 @@
 // The real program as a user meets it: started on the test's X server with its console on a
 // pseudo-terminal, driven with real pointer events through XTEST and looked at through the X server.
-#include "scenario.h"
+#include "e2e_fixture.h"
 
-#include <gtest/gtest.h>
 #include <sys/wait.h>
-
-#include <cstdlib>
-
-using namespace testkit;
-
-namespace {
-
-constexpr milliseconds patience{10000};
-
-class E2eTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
-    const auto others = x.windows_titled("Menu");
-    menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{});
-    w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->output();
-    ASSERT_TRUE(wait_view(x, w, bar_only, patience)) << "no first frame";
-  }
-  void TearDown() override { x.move(w, -50, -50); }  // leave the pointer outside for the next test
-
-  void play(const std::vector<Step>& steps) {
-    Session s(x, *menu, w);
-    for (const Step& step : steps) EXPECT_TRUE(s.play(step, patience));
-  }
-
-  XSession x;
-  std::unique_ptr<Child> menu;
-  Window w = 0;
-};
-
-}  // namespace
 
 TEST_F(E2eTest, TypicalSequence) {
   play(typical_sequence());

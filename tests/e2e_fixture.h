@@ -1,0 +1,37 @@
+// One running program per test, its main window found and its first frame seen, for the tests that
+// drive the real binary through the X server.
+#pragma once
+
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace testkit;
+
+constexpr milliseconds patience{10000};
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
+    const auto others = x.windows_titled("Menu");
+    menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{});
+    w = x.wait_window("Menu", patience, others);
+    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->output();
+    ASSERT_TRUE(wait_view(x, w, bar_only, patience)) << "no first frame";
+  }
+  void TearDown() override {
+    if (w != 0) x.move(w, -50, -50);  // leave the pointer outside for the next test
+  }
+
+  void play(const std::vector<Step>& steps) {
+    Session s(x, *menu, w);
+    for (const Step& step : steps) EXPECT_TRUE(s.play(step, patience));
+  }
+
+  XSession x;
+  std::unique_ptr<Child> menu;
+  Window w = 0;
+};
