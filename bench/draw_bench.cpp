@@ -1,0 +1,99 @@
+// What each routine costs on a real GL window: display, every hover branch and every press branch that
+// neither opens a window nor exits, each beside two floors measured in the same run: a bare glFlush and
+// a one-cell repaint. Every iteration ends with glFinish, so the driver's work is counted.
+#include "main.h"
+#include "menu_draw.h"
+#include "menu_input.h"
+#include "menu_model.h"
+
+#include <GL/gl.h>
+#include <GL/glut.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <functional>
+
+namespace {
+
+double floor_flush_ns = 0, floor_cell_ns = 0;
+
+void bare_flush() { glFlush(); }
+void one_cell() {
+  fill(white, file_header.rect);
+  glFlush();
+}
+
+double time_ns(const std::function<void()>& f, int n) {
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    f();
+    glFinish();
+  }
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+}
+
+void run(benchmark::State& state, int menu, int edit, int sub, const std::function<void()>& f) {
+  std::size_t n = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    menu_drop = menu, edit_drop = edit, drop_new = sub;  // every call starts from the same state
+    f();
+    glFinish();
+    ++n;
+  }
+  const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / n;
+  state.counters["x_flush"] = ns / floor_flush_ns;
+  state.counters["x_cell"] = ns / floor_cell_ns;
+}
+
+struct Case { const char* name; int x, y, menu, edit, sub; };
+const Case hovers[] = {
+    {"hover/FILE", 50, 25, 0, 0, 0},         {"hover/FILE_switch", 50, 25, 0, 1, 0},
+    {"hover/EDIT", 150, 25, 0, 0, 0},        {"hover/EDIT_switch", 150, 25, 1, 0, 0},
+    {"hover/UNDO", 150, 75, 0, 1, 0},        {"hover/REDO", 150, 125, 0, 1, 0},
+    {"hover/NEW", 50, 75, 1, 0, 0},          {"hover/sub_FILE", 150, 75, 1, 0, 1},
+    {"hover/sub_PROJECT", 150, 125, 1, 0, 1}, {"hover/OPEN", 50, 125, 1, 0, 0},
+    {"hover/SAVE", 50, 175, 1, 0, 0},        {"hover/EXIT", 50, 225, 1, 0, 0},
+    {"hover/nothing_file_open", 400, 400, 1, 0, 0}, {"hover/nothing", 400, 400, 0, 0, 0},
+};
+const Case presses[] = {
+    {"press/open_FILE", 50, 25, 0, 0, 0},   {"press/open_EDIT", 150, 25, 0, 0, 0},
+    {"press/NEW", 50, 75, 1, 0, 0},         {"press/SAVE", 50, 175, 1, 0, 0},
+    {"press/sub_FILE", 150, 75, 1, 0, 1},   {"press/UNDO", 150, 75, 0, 1, 0},
+    {"press/REDO", 150, 125, 0, 1, 0},      {"press/close", 400, 400, 1, 0, 0},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  glutInit(&argc, argv);
+  glutInitWindowSize(window_size, window_size);
+  glutInitWindowPosition(main_window_x, main_window_y);
+  glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
+  glutCreateWindow("menu bench");
+  myinit();
+  time_ns(one_cell, 200);  // warm-up
+  floor_flush_ns = time_ns(bare_flush, 2000);
+  floor_cell_ns = time_ns(one_cell, 2000);
+  std::fprintf(stderr, "floors: glFlush %.1f us, one-cell repaint %.1f us\n", floor_flush_ns / 1000, floor_cell_ns / 1000);
+
+  benchmark::RegisterBenchmark("floor/glFlush", [](benchmark::State& s) { run(s, 0, 0, 0, bare_flush); });
+  benchmark::RegisterBenchmark("floor/one_cell", [](benchmark::State& s) { run(s, 0, 0, 0, one_cell); });
+  benchmark::RegisterBenchmark("display", [](benchmark::State& s) { run(s, 0, 0, 0, display); });
+  for (const Case& c : hovers)
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { run(s, c.menu, c.edit, c.sub, [c] { hover(c.x, c.y); }); });
+  for (const Case& c : presses)
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) {
+      run(s, c.menu, c.edit, c.sub, [c] { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, c.y); });
+    });
+  benchmark::Initialize(&argc, argv);
+  // the table goes to standard error; standard output, where the item messages go, is silenced
+  benchmark::ConsoleReporter table(benchmark::ConsoleReporter::OO_Tabular);
+  table.SetOutputStream(&std::cerr);
+  table.SetErrorStream(&std::cerr);
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
+  benchmark::RunSpecifiedBenchmarks(&table);
+  benchmark::Shutdown();
+}
