@@ -40,10 +40,14 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnsweringWithSteadyMemory) {
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) { return Shows(i).header(file_header, highlight_blue).result(); }, patience));
   menu->pump();
   const long after = menu->resident_kib();
+#ifndef __SANITIZE_ADDRESS__  // under ASan freed memory sits in quarantine, so resident size says nothing
   // Mesa's software driver grows its own mappings by about 0.4 KiB a motion whatever the program draws
   // (its heap stays flat); anything the program kept per event (a window, an image) would be far more.
-  const long margin_kib = 2048 + flood_events * 3 / 4;  // KiB
+  const long margin_kib = 2048 + flood_events * 3 / 4;
   EXPECT_LE(after, before + margin_kib) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+#else
+  (void)before, (void)after;
+#endif
   const std::string& out = menu->output();
   EXPECT_EQ(out.find("Exit"), std::string::npos);
   EXPECT_EQ(out.find("Open"), std::string::npos);
