@@ -47,18 +47,6 @@ using View = std::function<::testing::AssertionResult(const Image& before, const
   return s.header(file_header, pressed_gray).area("column from y 50", save_clear_rect, background_gray);
 }
 
-// The screen a state shows before the press: the bar, and the open menu as a click leaves it.
-void show(Flags f) {
-  set_flags(f);
-  display();
-  if (f.menu) {
-    print_new(white), print_open(white), print_save(white), print_exit(white);
-    if (f.sub) print_subNew();
-  }
-  if (f.edit) print_redo(white), print_undo(white);
-  glFinish();
-}
-
 void press(int x, int y, int button = GLUT_LEFT_BUTTON) { mouse_func(button, GLUT_DOWN, x, y); }
 
 struct Press {

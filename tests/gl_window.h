@@ -3,6 +3,8 @@
 #pragma once
 
 #include "gl_picture.h"
+#include "main.h"
+#include "menu_draw.h"
 #include "menu_model.h"
 
 #include <GL/gl.h>
@@ -38,6 +40,18 @@ inline void set_flags(Flags f) {
   menu_drop = f.menu;
   edit_drop = f.edit;
   drop_new = f.sub;
+}
+
+// The screen a state shows before a pointer event: the bar, and the open menu as a click leaves it.
+inline void show(Flags f) {
+  set_flags(f);
+  display();
+  if (f.menu) {
+    print_new(white), print_open(white), print_save(white), print_exit(white);
+    if (f.sub) print_subNew();
+  }
+  if (f.edit) print_redo(white), print_undo(white);
+  glFinish();
 }
 
 constexpr Flags none_open{0, 0, 0}, file_open{1, 0, 0}, file_armed{1, 0, 1}, edit_open{0, 1, 0};

@@ -18,17 +18,6 @@ namespace {
 
 using View = std::function<::testing::AssertionResult(const Image&)>;
 
-// The screen a state shows before the movement, as the routines would have left it at rest.
-void show(Flags f) {
-  set_flags(f);
-  display();
-  if (f.menu) {
-    print_new(white), print_open(white), print_save(white), print_exit(white);
-    if (f.sub) print_subNew();
-  }
-  if (f.edit) print_redo(white), print_undo(white);
-}
-
 void press(int x, int y) { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y); }
 
 ::testing::AssertionResult headers(const Image& img, Rgb file, Rgb edit) {
