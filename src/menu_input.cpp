@@ -16,8 +16,13 @@
 
 /* helpers */
 
+// The toolkit's reshape sets the viewport to the window's size, and every cell is painted through it;
+// mapping through the viewport keeps the bands on the painted cells, and unlike asking the toolkit for
+// the window's size it costs no round trip to the X server on every event.
 static std::optional<WorldPoint> pointer(int x, int y) {
-  return map_pointer(x, y, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
+  GLint viewport[4] = {0, 0, 0, 0};  // x, y, width, height
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  return map_pointer(x, y, viewport[2], viewport[3]);
 }
 
 // The File menu opened whole; menu_drop is already 1, so the override turns the File header pressed gray.
