@@ -1,4 +1,4 @@
-// Child processes on a pseudo-terminal, and X windows found, driven and read back through the X server.
+// Child processes with their console on a pseudo-terminal or a pipe, and X windows found, driven and read back through the X server.
 #include "xsession.h"
 
 #include <X11/Xutil.h>
@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -34,12 +36,38 @@ std::string menu_binary() {
 
 /* child process */
 
-Child::Child(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  termios tio{};
-  cfmakeraw(&tio);  // bytes arrive as written: no echo, no "\n" -> "\r\n"
-  tio.c_cflag |= CS8 | CREAD;
-  pid_ = forkpty(&pty_, nullptr, &tio, nullptr);
+static void set_nonblocking(int fd) {
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+Child::Child(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
+             Stdout out) {
+  // every descriptor made here is close-on-exec: the child keeps only what dup2 gives it as 0, 1 and 2
+  int err[2] = {-1, -1}, pipe_out[2] = {-1, -1}, terminal = -1, console = -1;
+  if (pipe2(err, O_CLOEXEC) != 0) return;
+  if (out == Stdout::terminal) {
+    termios tio{};
+    cfmakeraw(&tio);  // bytes arrive as written: no echo, no "\n" -> "\r\n"
+    tio.c_cflag |= CS8 | CREAD;
+    if (openpty(&terminal, &console, nullptr, &tio, nullptr) != 0) return;
+    fcntl(terminal, F_SETFD, FD_CLOEXEC);
+    fcntl(console, F_SETFD, FD_CLOEXEC);
+  } else if (pipe2(pipe_out, O_CLOEXEC) != 0) {
+    return;
+  }
+  pid_ = fork();
   if (pid_ == 0) {
+    if (out == Stdout::terminal) {
+      setsid();
+      ioctl(console, TIOCSCTTY, 0);  // its controlling terminal, as in a shell
+      dup2(console, 0);
+      dup2(console, 1);
+    } else {
+      const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      dup2(null, 0);
+      dup2(pipe_out[1], 1);
+    }
+    dup2(err[1], 2);
     for (const std::string& e : env) {
       if (e.find('=') == std::string::npos) unsetenv(e.c_str());
       else putenv(const_cast<char*>(e.c_str()));
@@ -52,7 +80,18 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, cons
     std::fprintf(stderr, "cannot run %s: %s\n", path.c_str(), std::strerror(errno));
     _exit(127);
   }
-  if (pty_ >= 0) fcntl(pty_, F_SETFL, fcntl(pty_, F_GETFL) | O_NONBLOCK);
+  close(err[1]);
+  err_ = err[0];
+  if (out == Stdout::terminal) {
+    close(console);
+    out_ = terminal;
+  } else {
+    close(pipe_out[1]);
+    if (out == Stdout::closed_pipe) close(pipe_out[0]);  // nobody will ever read it
+    else out_ = pipe_out[0];
+  }
+  set_nonblocking(out_);
+  set_nonblocking(err_);
 }
 
 Child::~Child() {
@@ -61,7 +100,8 @@ Child::~Child() {
     int st = 0;
     waitpid(pid_, &st, 0);
   }
-  if (pty_ >= 0) close(pty_);
+  if (out_ >= 0) close(out_);
+  if (err_ >= 0) close(err_);
 }
 
 bool Child::running() {
@@ -73,16 +113,19 @@ bool Child::running() {
   return !status_;
 }
 
-bool Child::pump() {
+// Everything that can be read now; EAGAIN: nothing more yet; 0 or EIO: the child closed its end.
+static void drain(int fd, std::string& into) {
   char buf[4096];
   for (;;) {
-    const ssize_t n = pty_ >= 0 ? read(pty_, buf, sizeof buf) : -1;
-    if (n > 0) {
-      output_.append(buf, static_cast<std::size_t>(n));
-      continue;
-    }
-    break;  // EAGAIN: nothing more yet; EIO: the child closed its terminal
+    const ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : -1;
+    if (n <= 0) return;
+    into.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+bool Child::pump() {
+  drain(out_, output_);
+  drain(err_, errors_);
   return running();
 }
 
@@ -92,12 +135,12 @@ bool Child::wait_output(const std::string& text, milliseconds timeout, std::size
     const bool alive = pump();
     if (output_.find(text, std::min(from, output_.size())) != std::string::npos) return true;
     if (Clock::now() >= end) return false;
-    if (!alive) {  // the last bytes may still sit in the terminal
+    if (!alive) {  // the last bytes may still sit in the terminal or the pipe
       pump();
       return output_.find(text, std::min(from, output_.size())) != std::string::npos;
     }
-    pollfd p{pty_, POLLIN, 0};
-    poll(&p, 1, static_cast<int>(poll_step.count()));
+    pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    poll(p, 2, static_cast<int>(poll_step.count()));
   }
 }
 
@@ -109,6 +152,17 @@ std::optional<int> Child::wait_exit(milliseconds timeout) {
   }
   pump();
   return status_;
+}
+
+std::vector<std::string> Child::thread_names() const {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+    std::ifstream in(task.path() / "comm");
+    std::string name;
+    if (std::getline(in, name)) names.push_back(name);
+  }
+  return names;
 }
 
 static long proc_status_kib(pid_t pid, const char* key) {
@@ -216,9 +270,11 @@ std::optional<XSession::Geometry> XSession::geometry(Window w) {
 }
 
 void XSession::move(Window w, int x, int y) {
-  const auto g = geometry(w);
-  if (!g) return;
-  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), g->x + x, g->y + y, CurrentTime);
+  if (const auto g = geometry(w)) move(*g, x, y);
+}
+
+void XSession::move(const Geometry& g, int x, int y) {
+  XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), g.x + x, g.y + y, CurrentTime);
   XFlush(dpy_);
 }
 
@@ -293,6 +349,16 @@ Image XSession::image(Window w) {
     }
   XDestroyImage(x);
   return img;
+}
+
+std::optional<Pixel> XSession::pixel(Window w, int col, int row) {
+  QuietErrors quiet(dpy_);
+  XImage* x = XGetImage(dpy_, w, col, row, 1, 1, AllPlanes, ZPixmap);
+  if (x == nullptr) return std::nullopt;
+  const unsigned long p = XGetPixel(x, 0, 0);
+  const Pixel out{channel(p, x->red_mask), channel(p, x->green_mask), channel(p, x->blue_mask)};
+  XDestroyImage(x);
+  return out;
 }
 
 std::pair<Image, bool> XSession::wait_image(Window w, const std::function<bool(const Image&)>& ok, milliseconds timeout) {

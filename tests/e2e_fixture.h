@@ -1,5 +1,5 @@
 // One running program per test, its main window found and its first frame seen, for the tests that
-// drive the real binary through the X server.
+// drive the real binary through the X server. Its standard output is a terminal unless a test says otherwise.
 #pragma once
 
 #include "scenario.h"
@@ -14,16 +14,23 @@ constexpr milliseconds patience{10000};
 
 class E2eTest : public ::testing::Test {
  protected:
+  explicit E2eTest(Stdout out = Stdout::terminal) : out_(out) {}
+
   void SetUp() override {
     ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
     const auto others = x.windows_titled("Menu");
-    menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{});
+    menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{}, std::vector<std::string>{}, out_);
     w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->output();
+    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->errors();
     ASSERT_TRUE(wait_view(x, w, bar_only, patience)) << "no first frame";
   }
   void TearDown() override {
     if (w != 0) x.move(w, -50, -50);  // leave the pointer outside for the next test
+    // the item messages go to standard output; standard error is for the toolkit's and X's complaints
+    if (menu) {
+      menu->pump();
+      EXPECT_EQ(menu->errors(), "") << "on standard error";
+    }
   }
 
   void play(const std::vector<Step>& steps) {
@@ -34,4 +41,7 @@ class E2eTest : public ::testing::Test {
   XSession x;
   std::unique_ptr<Child> menu;
   Window w = 0;
+
+ private:
+  Stdout out_;
 };

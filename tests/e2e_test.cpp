@@ -118,7 +118,7 @@ TEST(E2eOptions, ToolkitOptionsAndNoServer) {
     const auto others = x.windows_titled("Menu");
     Child menu(menu_binary(), {"-display", x.name(), "--unknown"}, {"DISPLAY"});
     const Window w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << menu.output();
+    ASSERT_NE(w, 0u) << menu.errors();
     EXPECT_TRUE(wait_view(x, w, bar_only, patience));
   }
   {
@@ -128,6 +128,7 @@ TEST(E2eOptions, ToolkitOptionsAndNoServer) {
     ASSERT_TRUE(status) << "it did not end";
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_NE(WEXITSTATUS(*status), 0);
-    EXPECT_NE(menu.output().find("failed to open display"), std::string::npos) << menu.output();
+    EXPECT_NE(menu.errors().find("failed to open display"), std::string::npos) << menu.errors();
+    EXPECT_EQ(menu.output(), "");
   }
 }

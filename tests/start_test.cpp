@@ -24,7 +24,7 @@ TEST(Start, MainWindowShowsTheBareBar) {
     const auto others = x.windows_titled("Menu");
     Child menu(menu_binary(), row.args);
     const Window w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << "no window titled \"Menu\" appeared; the program said: " << menu.output();
+    ASSERT_NE(w, 0u) << "no window titled \"Menu\" appeared; the program said: " << menu.errors();
     const auto g = x.geometry(w);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, window_size);
@@ -33,7 +33,8 @@ TEST(Start, MainWindowShowsTheBareBar) {
     EXPECT_EQ(g->y, main_window_y);
     auto [img, shown] = x.wait_image(w, [](const Image& i) { return bool(bar_only(i)); }, patience);
     EXPECT_TRUE(shown) << bar_only(img).message();
-    EXPECT_TRUE(menu.running()) << menu.output();
+    EXPECT_TRUE(menu.running()) << menu.errors();
     EXPECT_EQ(menu.output(), "");
+    EXPECT_EQ(menu.errors(), "");
   }
 }

@@ -1,4 +1,4 @@
-// Staying up: the real program under a flood of real pointer events, with every button, in a window
+// Staying up: the real program under a flood of real pointer events, in a long session at its own pace, with every button, in a window
 // shrunk to one pixel, and with its X server taken away.
 #include "e2e_fixture.h"
 
@@ -6,52 +6,88 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <random>
+#include <thread>
 
-TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnsweringWithSteadyMemory) {
+// Motions and presses sent faster than the program paints them: they queue up in the program's X
+// connection and are answered in turn, and it comes out of the flood answering and showing what it must.
+TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
   std::mt19937 rng(1222);
   auto around = [&] { return static_cast<int>(rng() % 600) - 50; };  // in and around the window
-  auto flood = [&](int events) {
-    for (int i = 0; i < events; ++i) {
-      const int px = around(), py = around();
-      const bool open_or_exit_place = px >= -1 && px <= 101 && py >= 99 && py <= 251;
-      x.move(w, px, py);
-      if (i % 10 == 0 && !open_or_exit_place) {
-        x.press(1 + static_cast<int>(rng() % 3));
-        x.release(1);
-        x.release(2);
-        x.release(3);
-      }
-      if (i % 1000 == 999) {
-        menu->pump();  // keep its console drained, or its messages would block it
-        x.wait_still(w, milliseconds(30), patience);
-      }
+  for (int i = 0; i < 20000; ++i) {
+    const int px = around(), py = around();
+    const bool open_or_exit_place = px >= -1 && px <= 101 && py >= 99 && py <= 251;
+    x.move(w, px, py);
+    if (i % 10 == 0 && !open_or_exit_place) {
+      x.press(1 + static_cast<int>(rng() % 3));
+      x.release(1);
+      x.release(2);
+      x.release(3);
     }
-  };
-  flood(2000);  // warm-up: whatever the first events of each kind allocate
-  const long before = menu->resident_kib();
-  const int flood_events = 30000;
-  flood(flood_events);
-  ASSERT_TRUE(menu->running()) << menu->output().substr(menu->output().size() > 500 ? menu->output().size() - 500 : 0);
+    if (i % 1000 == 999) menu->pump();  // keep its console drained, or its messages would block it
+  }
+  ASSERT_TRUE(menu->running()) << menu->errors();
 
   x.click(w, 400, 400);  // the background: everything closes
   EXPECT_TRUE(wait_view(x, w, bar_only, milliseconds(60000)));
   x.move(w, 50, 25);
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) { return Shows(i).header(file_header, highlight_blue).result(); }, patience));
   menu->pump();
-  const long after = menu->resident_kib();
-#ifndef __SANITIZE_ADDRESS__  // under ASan freed memory sits in quarantine, so resident size says nothing
-  // Mesa's software driver grows its own mappings by about 0.4 KiB a motion whatever the program draws
-  // (its heap stays flat); anything the program kept per event (a window, an image) would be far more.
-  const long margin_kib = 2048 + flood_events * 3 / 4;
-  EXPECT_LE(after, before + margin_kib) << "resident memory grew from " << before << " KiB to " << after << " KiB";
-#else
-  (void)before, (void)after;
-#endif
   const std::string& out = menu->output();
   EXPECT_EQ(out.find("Exit"), std::string::npos);
   EXPECT_EQ(out.find("Open"), std::string::npos);
 }
+
+#ifndef __SANITIZE_ADDRESS__  // under ASan freed memory sits in quarantine, so resident size says nothing
+// A long session at the program's own pace keeps its memory flat. Each motion is sent only once the
+// one before it shows on screen, so nothing queues: memory that grows here is memory the program keeps.
+// (Sent faster than it paints, motions wait in Xlib's queue, whose nodes Xlib keeps for reuse until
+// the display is closed: that growth is the backlog's high-water mark, not a leak, and it varies with
+// the machine's load.)
+TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
+  // the File menu open, then round its items; each step changes the pixel it is checked by
+  struct Visit { int x, y; const Cell& cell; Rgb shows; };
+  const Visit round[] = {
+      {50, 75, new_item, highlight_blue},      // NEW >: the submenu opens
+      {150, 125, sub_project, highlight_blue}, // PROJECT
+      {50, 125, open_item, highlight_blue},    // OPEN: the submenu goes
+      {50, 175, save_item, highlight_blue},
+      {50, 225, exit_item, highlight_blue},
+      {400, 400, exit_item, white},            // the background: the menu at rest
+  };
+  x.click(w, 50, 25);
+  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  const auto g = x.geometry(w);
+  ASSERT_TRUE(g);
+  auto session = [&](int motions) {
+    for (int i = 0; i < motions; ++i) {
+      const Visit& v = round[i % std::size(round)];
+      x.move(*g, v.x, v.y);
+      const int col = v.cell.rect.x1 - 5 + world_half, row = world_half - (v.cell.rect.y1 - 5);  // off the label
+      const auto end = Clock::now() + patience;
+      for (;;) {
+        const auto p = x.pixel(w, col, row);
+        if (p && matches(*p, v.shows)) break;
+        ASSERT_LT(Clock::now(), end) << "motion " << i << " to (" << v.x << ", " << v.y << ") never showed";
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    }
+  };
+  const int motions = 12000;  // about 1.3 ms each on llvmpipe; a leak of 200 bytes a call shows as 5 MiB
+  session(motions);  // warm-up: whatever the first calls of each kind allocate
+  const long before = menu->resident_kib();
+  session(motions);
+  session(motions);
+  const long after = menu->resident_kib();
+  ASSERT_TRUE(menu->running());
+  // Not a per-motion allowance: noise. Measured between runs: the heap is trimmed and regrown by about
+  // 1 MiB, and one anonymous mapping of 1 MiB is resident at one reading and not at the next.
+  const long allowance_kib = 2048;
+  EXPECT_LE(after, before + allowance_kib) << "resident memory grew from " << before << " KiB to " << after
+                                           << " KiB over " << 2 * motions << " motions";
+}
+#endif
 
 TEST_F(E2eTest, EveryButtonOpensAndCloses) {
   for (int button = 1; button <= 7; ++button) {
@@ -111,7 +147,7 @@ TEST(XServerGone, ProgramEndsPromptlyWithAMessage) {
       XSession x(name.c_str());  // closed before the server goes, or Xlib would end this test program
       ASSERT_TRUE(x.ok());
       const Window w = x.wait_window("Menu", patience);
-      ASSERT_NE(w, 0u) << menu.output();
+      ASSERT_NE(w, 0u) << menu.errors();
       ASSERT_TRUE(wait_view(x, w, bar_only, patience));
     }
     guard.stop();
@@ -119,6 +155,7 @@ TEST(XServerGone, ProgramEndsPromptlyWithAMessage) {
     ASSERT_TRUE(status) << "still running with its server gone";
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_NE(WEXITSTATUS(*status), 0);
-    EXPECT_NE(menu.output().find("X connection to " + name + " broken"), std::string::npos) << menu.output();
+    EXPECT_NE(menu.errors().find("X connection to " + name + " broken"), std::string::npos) << menu.errors();
+    EXPECT_EQ(menu.output(), "");
   }
 }

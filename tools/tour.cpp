@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   Child menu(menu_binary(), {});
   const Window w = x.wait_window("Menu", patience, others);
   if (w == 0) {
-    std::cerr << "tour: the program opened no window; it said: " << menu.output() << "\n";
+    std::cerr << "tour: the program opened no window; it said: " << menu.errors() << "\n";
     return 1;
   }
   int failures = 0, n = 0;

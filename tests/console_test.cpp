@@ -1,0 +1,69 @@
+// The program's messages where a user's shell sends them: on a pipe they arrive as they are printed,
+// not when the program ends, and a pipe that nobody reads any more never ends the program.
+#include "e2e_fixture.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+class PipedTest : public E2eTest {
+ protected:
+  PipedTest() : E2eTest(Stdout::pipe) {}
+};
+
+class UnreadTest : public E2eTest {
+ protected:
+  UnreadTest() : E2eTest(Stdout::closed_pipe) {}
+};
+
+TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
+  x.click(w, 50, 25);  // FILE
+  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  x.click(w, 50, 175);  // SAVE
+  EXPECT_TRUE(menu->wait_output("\nSave \n", patience)) << "still held back; the pipe has \"" << menu->output() << "\"";
+  EXPECT_TRUE(menu->running());
+
+  x.click(w, 400, 400);  // the background closes the menu
+  ASSERT_TRUE(wait_view(x, w, bar_only, patience));
+  x.click(w, 150, 25);  // EDIT
+  ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
+  x.click(w, 150, 75);  // UNDO
+  EXPECT_TRUE(menu->wait_output("\nUNDO\n", patience));
+
+  // ended as a shell's kill or a logout ends it: nothing it printed is lost
+  ASSERT_EQ(kill(menu->pid(), SIGTERM), 0);
+  const auto status = menu->wait_exit(patience);
+  ASSERT_TRUE(status) << "still running after SIGTERM";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "SIGTERM ends it as before";
+  EXPECT_EQ(menu->output(), "\nSave \n\nUNDO\n");
+  w = 0;  // nothing to move the pointer out of
+}
+
+TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
+  x.click(w, 50, 25);  // FILE
+  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  x.move(w, 50, 175);  // onto SAVE
+  ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return file_items(s, &save_item);
+  }, patience));
+  // far more than a buffer of the C library holds: each press writes "\nSave \n"
+  const int presses = 800;
+  for (int i = 0; i < presses; ++i) {
+    x.press();
+    x.release();
+    if (i % 100 == 99) x.sync();
+  }
+  x.move(w, 50, 125);  // onto OPEN: the last thing it does is highlight it
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return file_items(s, &open_item);
+  }, patience));
+  EXPECT_TRUE(menu->running()) << "ended by a write to a pipe nobody reads";
+
+  x.click(w, 50, 225);  // EXIT still ends it, with status 0
+  const auto status = menu->wait_exit(patience);
+  ASSERT_TRUE(status) << "still running after EXIT";
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  w = 0;
+}
