@@ -7,6 +7,8 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+#include <cstdlib>
+
 static int lit = 0;
 
 static void floor_display() {
@@ -21,6 +23,7 @@ static void floor_motion(int, int) {
 }
 
 int main(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "0", 0);  // the driver setting the program itself starts with
   glutInit(&argc, argv);
   glutInitWindowSize(window_size, window_size);
   glutInitWindowPosition(main_window_x, main_window_y);

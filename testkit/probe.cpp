@@ -189,4 +189,18 @@ bool write_png(const Image& img, const std::string& path) {
   return std::fclose(f) == 0;
 }
 
+Image read_png(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  Image img;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return img;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) == 0) return img;
+  img.width = static_cast<int>(png.width);
+  img.height = static_cast<int>(png.height);
+  img.rgb = std::move(rgb);
+  return img;
+}
+
 }  // namespace testkit

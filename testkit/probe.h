@@ -57,5 +57,7 @@ std::string describe(Pixel p);
 
 // Writes the picture as a PNG; false if it could not.
 bool write_png(const Image& img, const std::string& path);
+// Reads a PNG of any colour type as 8-bit RGB; an empty picture if it cannot be read.
+Image read_png(const std::string& path);
 
 }  // namespace testkit

@@ -1,10 +1,10 @@
 // The real program starting on the test's X server: its window, where it is, and its first frame
 // as the X server shows it, with and without command-line arguments the toolkit does not know.
-#include "screens.h"
-#include "xsession.h"
+#include "scenario.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 using namespace testkit;
@@ -36,5 +36,31 @@ TEST(Start, MainWindowShowsTheBareBar) {
     EXPECT_TRUE(menu.running()) << menu.errors();
     EXPECT_EQ(menu.output(), "");
     EXPECT_EQ(menu.errors(), "");
+  }
+}
+
+// Mesa's software rasteriser answers these small draws faster without its worker threads, so the
+// program turns them off unless the user has set LP_NUM_THREADS: started from a launcher or a shell,
+// it runs the same way as under script/run.
+TEST(Start, RunsWithoutRasteriserThreadsUnlessTheUserAsksForThem) {
+  struct Row { const char* name; std::vector<std::string> env; std::size_t workers; };
+  const std::array<Row, 2> rows = {{
+      {"the user's own setting wins", {"LP_NUM_THREADS=2"}, 2},
+      {"not set: none", {"LP_NUM_THREADS"}, 0},
+  }};
+  XSession x;
+  ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto others = x.windows_titled("Menu");
+    Child menu(menu_binary(), {}, row.env);
+    const Window w = x.wait_window("Menu", patience, others);
+    ASSERT_NE(w, 0u) << menu.errors();
+    ASSERT_TRUE(wait_view(x, w, bar_only, patience));  // the GL context, and any workers, exist by now
+    const auto names = menu.thread_names();
+    const auto workers = static_cast<std::size_t>(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("llvmpipe-", 0) == 0; }));
+    if (row.workers > 0 && workers == 0) GTEST_SKIP() << "the GL driver here is not llvmpipe";
+    EXPECT_EQ(workers, row.workers);
   }
 }

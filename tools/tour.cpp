@@ -4,23 +4,14 @@
 //   tour [--out DIR]      (default DIR: tour)
 #include "scenario.h"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 using namespace testkit;
-
-static bool make_dirs(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); ++i)
-    if (i == path.size() || path[i] == '/') {
-      const std::string part = path.substr(0, i);
-      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-  return true;
-}
 
 static std::string picture_name(int n, const std::string& step) {
   std::string slug;
@@ -46,8 +37,10 @@ int main(int argc, char** argv) {
     std::cerr << "tour: no X server with the XTEST extension at DISPLAY\n";
     return 1;
   }
-  if (!make_dirs(out)) {
-    std::cerr << "tour: cannot make " << out << ": " << std::strerror(errno) << "\n";
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made) {
+    std::cerr << "tour: cannot make " << out << ": " << made.message() << "\n";
     return 1;
   }
 

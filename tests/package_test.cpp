@@ -1,0 +1,137 @@
+// Installing the program as a user would: `cmake --install` of this build into a prefix of the test's
+// own, and the Debian package made by script/package, unpacked into a folder of the test's own. Both
+// start on the test's X server and paint their first frame; nothing is installed into the system.
+#include "scenario.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+using namespace testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr milliseconds patience{10000};
+const std::string package = "glut-menu-bar";
+
+struct Ran {
+  int status;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs a shell command built from the test's own paths.
+Ran run(const std::string& command) {
+  Ran r{-1, ""};
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// A folder of the test's own, removed when the test ends.
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    std::string name = (fs::temp_directory_path() / "menu-package-XXXXXX").string();
+    if (mkdtemp(name.data()) != nullptr) dir = name;
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!dir.empty()) fs::remove_all(dir, ignored);
+  }
+};
+
+// The binary opens its window titled "Menu" and paints the bare bar.
+::testing::AssertionResult starts_and_paints(const fs::path& binary) {
+  XSession x;
+  if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
+  const auto others = x.windows_titled("Menu");
+  Child menu(binary.string(), {});
+  const Window w = x.wait_window("Menu", patience, others);
+  if (w == 0) return ::testing::AssertionFailure() << binary << " opened no window titled \"Menu\": " << menu.errors();
+  auto shown = wait_view(x, w, bar_only, patience);
+  if (!shown) return ::testing::AssertionFailure() << binary << ":" << shown.message();
+  menu.pump();
+  if (!menu.errors().empty()) return ::testing::AssertionFailure() << binary << " complained: " << menu.errors();
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(Install, IntoAPrefixRunsAndHasItsLauncherEntryAndIcon) {
+  Scratch scratch;
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path prefix = scratch.dir / "prefix";
+  const Ran installed = run("cmake --install " + quoted(MENU_BUILD_DIR) + " --prefix " + quoted(prefix));
+  ASSERT_EQ(installed.status, 0) << installed.output;
+
+  EXPECT_TRUE(starts_and_paints(prefix / "bin/menu"));
+
+  const fs::path entry = prefix / "share/applications" / (package + ".desktop");
+  ASSERT_TRUE(fs::exists(entry));
+  const Ran valid = run("desktop-file-validate " + quoted(entry));
+  EXPECT_EQ(valid.status, 0) << valid.output;
+  EXPECT_EQ(valid.output, "") << "desktop-file-validate has something to say";
+
+  const Image icon = read_png((prefix / "share/icons/hicolor/256x256/apps" / (package + ".png")).string());
+  ASSERT_FALSE(icon.empty()) << "the icon is no readable PNG";
+  EXPECT_EQ(icon.width, 256);
+  EXPECT_EQ(icon.height, 256);
+
+  const fs::path doc = prefix / "share/doc" / package;
+  EXPECT_TRUE(fs::exists(doc / "README.md"));
+  EXPECT_TRUE(fs::exists(doc / "docs/00-start.png")) << "the README's pictures beside it";
+}
+
+TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
+  Scratch scratch;
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path build = scratch.dir / "build";
+  // the same steps a user takes: script/package, into a build folder of the test's own
+  const Ran made = run("MENU_BUILD_DIR=" + quoted(build) + " " + quoted(fs::path(MENU_SOURCE_DIR) / "script/package"));
+  ASSERT_EQ(made.status, 0) << made.output;
+  const Ran arch = run("dpkg --print-architecture");
+  ASSERT_EQ(arch.status, 0);
+  const std::string architecture = arch.output.substr(0, arch.output.find('\n'));
+  const fs::path deb = build / (package + "_" + MENU_VERSION + "_" + architecture + ".deb");
+  ASSERT_TRUE(fs::exists(deb)) << "script/package said: " << made.output;
+
+  auto field = [&](const std::string& name) {
+    const Ran r = run("dpkg-deb --field " + quoted(deb) + " " + name);
+    return r.output.substr(0, r.output.find_last_not_of('\n') + 1);
+  };
+  EXPECT_EQ(field("Package"), package);
+  EXPECT_EQ(field("Version"), MENU_VERSION);
+  EXPECT_EQ(field("Architecture"), architecture);
+  EXPECT_NE(field("Maintainer"), "");
+  EXPECT_NE(field("Description").find('\n'), std::string::npos) << "a summary and a paragraph";
+  const std::string depends = field("Depends");
+  EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )libglut[0-9.]* )"))) << depends;
+  EXPECT_TRUE(std::regex_search(depends, std::regex(R"((^|, )(libgl1|libopengl0)( |,|$))"))) << depends;
+
+  const Ran contents = run("dpkg-deb --contents " + quoted(deb));
+  ASSERT_EQ(contents.status, 0) << contents.output;
+  for (const std::string path : {"./usr/bin/menu", "./usr/share/applications/glut-menu-bar.desktop",
+                                 "./usr/share/icons/hicolor/256x256/apps/glut-menu-bar.png",
+                                 "./usr/share/doc/glut-menu-bar/README.md"})
+    EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path << " missing:\n" << contents.output;
+  std::istringstream lines(contents.output);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|tour|floor|gtest|include/|\\.a$"))) << line;
+
+  const fs::path unpacked = scratch.dir / "unpacked";
+  const Ran x = run("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked));
+  ASSERT_EQ(x.status, 0) << x.output;
+  EXPECT_TRUE(starts_and_paints(unpacked / "usr/bin/menu"));
+}
