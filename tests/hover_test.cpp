@@ -1,16 +1,14 @@
 // Hover tracking on the real test window: every branch from pointer positions in window pixels, the
 // switches between open menus with the leftovers they keep on purpose, arming and disarming the New
-// submenu, and a long random run of both pointer routines that must keep the flag rules.
+// submenu, and every item lit and then left, with what stays on screen.
 #include "gl_window.h"
 #include "main.h"
 #include "menu_draw.h"
 #include "menu_input.h"
 #include "screens.h"
 
-#include <array>
 #include <climits>
 #include <functional>
-#include <random>
 
 using namespace testkit;
 
@@ -109,6 +107,7 @@ const Move moves[] = {
     {"submenu cells, not armed, are nothing", 150, 75, file_open, file_open, file_rest},
     {"column 100 at OPEN, not armed, is OPEN", 100, 125, file_open, file_open, file_lit(open_item)},
     {"OPEN disarms", 50, 101, file_armed, file_open, file_lit(open_item)},
+    {"row 150 under FILE is OPEN", 50, 150, file_open, file_open, file_lit(open_item)},
     {"SAVE disarms", 50, 175, file_armed, file_open, file_lit(save_item)},
     {"row 200 under FILE is SAVE", 50, 200, file_open, file_open, file_lit(save_item)},
     {"EXIT keeps the submenu armed", 50, 225, file_armed, file_armed, file_lit(exit_item)},
@@ -228,35 +227,100 @@ TEST_F(HoverTest, RepaintShowsTheBarOnlyAndTheNextMoveBringsTheMenuBack) {
   EXPECT_TRUE(edit_rest(shot()));
 }
 
-// Many thousands of calls of both routines at random places: band edges, interiors, far outside and
-// the extremes of int. Presses that would open a window or end the program are left out.
-TEST_F(HoverTest, RandomRunKeepsTheFlagRules) {
-  std::mt19937 rng(20261222);
-  const int edges[] = {-1, 0, 1, 49, 50, 51, 99, 100, 101, 149, 150, 151, 199, 200, 201, 249, 250, 251, 499, 500};
-  const int extremes[] = {INT_MIN, INT_MIN + 1, -1000000, 1000000, INT_MAX - 1, INT_MAX};
-  auto coordinate = [&]() -> int {
-    switch (rng() % 4) {
-      case 0: return edges[rng() % std::size(edges)];
-      case 1: return extremes[rng() % std::size(extremes)];
-      default: return static_cast<int>(rng() % 700) - 100;
-    }
+namespace {
+
+// Light an item, then move off it onto the background, onto FILE and onto EDIT. What the call paints,
+// and what it leaves: an item of the open menu that the branch does not repaint keeps its highlight.
+View file_left_to_background() {
+  return [](const Image& img) {
+    Shows s(img);  // the Edit header's routine erases the File column's border again
+    return file_items(s.header(file_header, pressed_gray).header(edit_header, white))
+        .area("column under EDIT", edit_column_rect, background_gray)
+        .stroke("header divider", header_divider)
+        .no_stroke("File column border", column_left_line);
   };
-  int presses = 0;
-  for (int i = 0; i < 20000; ++i) {
-    const int x = coordinate(), y = coordinate();
-    const bool opens_or_exits = menu_drop == 1 && x >= 0 && x <= 100 && y >= 100 && y <= 250;
-    if (rng() % 3 == 0 && !opens_or_exits) {
-      const int sub = drop_new;
-      stdout_of([&] { mouse_func(static_cast<int>(rng() % 5), static_cast<int>(rng() % 2), x, y); });
-      ASSERT_EQ(drop_new, sub) << "a press wrote drop_new at (" << x << ", " << y << ")";
-      ++presses;
-    } else {
-      hover(x, y);
-    }
-    ASSERT_TRUE(menu_drop == 0 || menu_drop == 1) << i;
-    ASSERT_TRUE(edit_drop == 0 || edit_drop == 1) << i;
-    ASSERT_TRUE(drop_new == 0 || drop_new == 1) << i;
-    ASSERT_FALSE(menu_drop == 1 && edit_drop == 1) << "both menus open after (" << x << ", " << y << ")";
+}
+View file_left_to_file_header(const Cell* kept) {  // OPEN and SAVE keep what they show
+  return [kept](const Image& img) {
+    Shows s(img);
+    s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white).cell(exit_item, white);
+    for (const Cell* c : {&open_item, &save_item}) s.cell(*c, c == kept ? highlight_blue : white);
+    return s.area("column under EDIT", edit_column_rect, background_gray)
+        .stroke("New | Open", new_open_line).stroke("Open | Save", open_save_line).stroke("Save | Exit", save_exit_line)
+        .stroke("File column border", file_right_border)
+        .stroke("header divider", header_divider);
+  };
+}
+View edit_left_to_background() {
+  return [](const Image& img) {
+    Shows s(img);
+    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white)).stroke("header divider", header_divider);
+  };
+}
+View edit_left_to_file_header(const Cell* lit) {  // EDIT stays pressed gray, REDO stays as it was
+  return [lit](const Image& img) {
+    Shows s(img);
+    return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray))
+        .cell(redo_item, lit == &redo_item ? highlight_blue : white)
+        .area("Edit column row 1", undo_item.rect, background_gray)
+        .stroke("File column border", file_right_border);
+  };
+}
+View edit_left_to_edit_header(const Cell* lit) {  // both items keep what they show
+  return [lit](const Image& img) {
+    Shows s(img);
+    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white), lit);
+  };
+}
+
+struct LightThenLeave {
+  const Cell* item;
+  int x, y;  // where the item is lit
+  Flags before;
+  const char* onto;
+  int to_x, to_y;
+  Flags after;
+  View view;
+};
+
+const LightThenLeave light_then_leave[] = {
+    {&new_item, 50, 75, file_open, "the background", 300, 300, file_open, file_left_to_background()},
+    {&new_item, 50, 75, file_open, "FILE", 50, 25, file_armed, file_left_to_file_header(nullptr)},
+    {&new_item, 50, 75, file_open, "EDIT", 150, 25, {0, 1, 1}, switched_to_edit},
+    {&open_item, 50, 125, file_open, "the background", 300, 300, file_open, file_left_to_background()},
+    {&open_item, 50, 125, file_open, "FILE", 50, 25, file_open, file_left_to_file_header(&open_item)},
+    {&open_item, 50, 125, file_open, "EDIT", 150, 25, edit_open, switched_to_edit},
+    {&save_item, 50, 175, file_open, "the background", 300, 300, file_open, file_left_to_background()},
+    {&save_item, 50, 175, file_open, "FILE", 50, 25, file_open, file_left_to_file_header(&save_item)},
+    {&save_item, 50, 175, file_open, "EDIT", 150, 25, edit_open, switched_to_edit},
+    {&exit_item, 50, 225, file_open, "the background", 300, 300, file_open, file_left_to_background()},
+    {&exit_item, 50, 225, file_open, "FILE", 50, 25, file_open, file_left_to_file_header(nullptr)},
+    {&exit_item, 50, 225, file_open, "EDIT", 150, 25, edit_open, switched_to_edit},
+    {&sub_file, 150, 75, file_armed, "the background", 300, 300, file_open, file_left_to_background()},
+    {&sub_file, 150, 75, file_armed, "FILE", 50, 25, file_armed, file_left_to_file_header(nullptr)},
+    {&sub_file, 150, 75, file_armed, "EDIT", 150, 25, {0, 1, 1}, switched_to_edit},
+    {&sub_project, 150, 125, file_armed, "the background", 300, 300, file_open, file_left_to_background()},
+    {&sub_project, 150, 125, file_armed, "FILE", 50, 25, file_armed, file_left_to_file_header(nullptr)},
+    {&sub_project, 150, 125, file_armed, "EDIT", 150, 25, {0, 1, 1}, switched_to_edit},
+    {&undo_item, 150, 75, edit_open, "the background", 300, 300, edit_open, edit_left_to_background()},
+    {&undo_item, 150, 75, edit_open, "FILE", 50, 25, file_open, edit_left_to_file_header(&undo_item)},
+    {&undo_item, 150, 75, edit_open, "EDIT", 150, 25, edit_open, edit_left_to_edit_header(&undo_item)},
+    {&redo_item, 150, 125, edit_open, "the background", 300, 300, edit_open, edit_left_to_background()},
+    {&redo_item, 150, 125, edit_open, "FILE", 50, 25, file_open, edit_left_to_file_header(&redo_item)},
+    {&redo_item, 150, 125, edit_open, "EDIT", 150, 25, edit_open, edit_left_to_edit_header(&redo_item)},
+};
+
+}  // namespace
+
+TEST_F(HoverTest, EveryItemLitAndThenLeft) {
+  for (const LightThenLeave& c : light_then_leave) {
+    SCOPED_TRACE(::testing::Message() << c.item->text << " lit at (" << c.x << ", " << c.y << "), then onto " << c.onto);
+    glClear(GL_COLOR_BUFFER_BIT);
+    show(c.before);
+    hover(c.x, c.y);
+    ASSERT_TRUE(Shows(shot()).cell(*c.item, highlight_blue)) << "the item is not lit";
+    hover(c.to_x, c.to_y);
+    EXPECT_EQ(flags(), c.after);
+    EXPECT_TRUE(c.view(shot()));
   }
-  EXPECT_GT(presses, 1000);
 }

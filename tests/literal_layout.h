@@ -1,0 +1,96 @@
+// The intended picture written down as numbers, in the pixels of the 500 x 500 main window (top row
+// first): the bytes the framebuffer holds for each colour, the box of every cell, the pixel line each
+// stroke lands on and the ink of every label. Written from how the program should look and measured
+// once on Mesa's llvmpipe; nothing here is taken from the program's own constants, so a test that
+// holds the program to these numbers fails when the program's look moves.
+#pragma once
+
+#include "probe.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace literal {
+
+/* colours as the framebuffer holds them, each channel within one step */
+struct Bytes { int r, g, b; };
+constexpr Bytes gray{76, 76, 76};       // background, 0.3 of 255
+constexpr Bytes pressed{178, 178, 178};  // an open menu's header, 0.7 of 255
+constexpr Bytes blue{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
+constexpr Bytes white{255, 255, 255};
+constexpr Bytes black{0, 0, 0};
+constexpr int tolerance = 1;
+
+inline bool near(testkit::Pixel p, Bytes b) {
+  return std::abs(p.r - b.r) <= tolerance && std::abs(p.g - b.g) <= tolerance && std::abs(p.b - b.b) <= tolerance;
+}
+inline bool is_ink(testkit::Pixel p) { return near(p, black); }
+inline std::string name(Bytes b) {
+  if (b.r == gray.r && b.b == gray.b) return "gray";
+  if (b.r == pressed.r) return "pressed gray";
+  if (b.b == blue.b && b.r == blue.r) return "blue";
+  if (b.r == white.r) return "white";
+  if (b.r == black.r) return "black";
+  return "?";
+}
+inline std::string name(testkit::Pixel p) {
+  for (Bytes b : {gray, pressed, blue, white, black})
+    if (near(p, b)) return name(b);
+  return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b);
+}
+
+/* cells: columns and rows, both ends included */
+struct Box { int c0, c1, r0, r1; };
+constexpr Box file_header{0, 99, 0, 49};
+constexpr Box edit_header{100, 199, 0, 49};
+constexpr Box bar_filler{200, 499, 0, 49};
+constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // 1 NEW > .. 4 EXIT
+constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // 1 UNDO or submenu FILE, 2 REDO or PROJECT
+
+// Strokes (measured): the vertical line between the columns lands on column 99, the last of the File
+// column; a horizontal line at a cell boundary lands on the top row of the cell below it (rows 50,
+// 100, 150, 200). So a cell's fill erases the strokes that lie on its right or top edge.
+constexpr int divider_col = 99;
+
+/* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count */
+struct Ink {
+  const char* text;
+  int c0, c1, r0, r1, count;
+  bool operator==(const Ink& o) const {
+    return c0 == o.c0 && c1 == o.c1 && r0 == o.r0 && r1 == o.r1 && count == o.count;
+  }
+};
+// headers in Times Roman 24, from 10 pixels right of the cell's left edge, on a baseline 10 above its bottom
+constexpr Ink file_ink{"FILE (header)", 11, 59, 23, 39, 231};
+constexpr Ink edit_ink{"EDIT", 11, 64, 23, 39, 257};
+// items in Helvetica 18, the same insets
+constexpr Ink new_ink{"NEW >", 11, 65, 26, 39, 266};
+constexpr Ink open_ink{"OPEN", 11, 59, 26, 39, 286};
+constexpr Ink save_ink{"SAVE", 11, 58, 26, 39, 255};
+constexpr Ink exit_ink{"EXIT", 11, 50, 26, 39, 202};
+constexpr Ink sub_file_ink{"FILE (submenu)", 11, 46, 26, 39, 190};
+constexpr Ink project_ink{"PROJECT", 11, 94, 26, 39, 432};
+constexpr Ink undo_ink{"UNDO", 11, 62, 26, 39, 292};
+constexpr Ink redo_ink{"REDO", 11, 59, 26, 39, 296};
+constexpr Ink no_ink{"no label", 0, -1, 0, -1, 0};
+
+// The ink inside a cell, its edges left out (strokes lie there).
+inline Ink ink_in(const testkit::Image& img, Box b) {
+  Ink ink{"", 9999, -1, 9999, -1, 0};
+  for (int r = b.r0 + 1; r < b.r1; ++r)
+    for (int c = b.c0 + 1; c < b.c1; ++c) {
+      if (!is_ink(img.at(c, r))) continue;
+      ++ink.count;
+      ink.c0 = std::min(ink.c0, c - b.c0), ink.c1 = std::max(ink.c1, c - b.c0);
+      ink.r0 = std::min(ink.r0, r - b.r0), ink.r1 = std::max(ink.r1, r - b.r0);
+    }
+  return ink.count == 0 ? no_ink : ink;
+}
+inline std::string describe(const Ink& i) {
+  if (i.count == 0) return "no ink";
+  return "ink " + std::to_string(i.count) + " px in columns " + std::to_string(i.c0) + ".." + std::to_string(i.c1) +
+         ", rows " + std::to_string(i.r0) + ".." + std::to_string(i.r1);
+}
+
+}  // namespace literal
