@@ -19,35 +19,80 @@ static ::testing::AssertionResult edit_item_lit(const Image& img, const Cell& li
 
 std::vector<Step> typical_sequence() {
   return {
-      {"onto FILE", false, 50, 25, "", [](const Image& i) { return headers(i, highlight_blue, white); }},
-      {"press FILE", true, 50, 25, "", file_menu_open},
-      {"rest on NEW", false, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
-      {"onto PROJECT", false, 150, 125, "", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
-      {"press PROJECT", true, 150, 125, "\nNew -> Project\n", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
-      {"press the background", true, 400, 400, "", bar_only},
+      {"onto FILE", Act::move, 50, 25, "", [](const Image& i) { return headers(i, highlight_blue, white); }},
+      {"press FILE", Act::press, 50, 25, "", file_menu_open},
+      {"rest on NEW", Act::move, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
+      {"onto PROJECT", Act::move, 150, 125, "", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
+      {"press PROJECT", Act::press, 150, 125, "\nNew -> Project\n", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
+      {"press the background", Act::press, 400, 400, "", bar_only},
   };
 }
 
 std::vector<Step> edit_visit() {
   return {
-      {"press EDIT", true, 150, 25, "", edit_menu_open},
-      {"onto UNDO", false, 150, 75, "", [](const Image& i) { return edit_item_lit(i, undo_item); }},
-      {"press UNDO", true, 150, 75, "\nUNDO\n", [](const Image& i) { return edit_item_lit(i, undo_item); }},
-      {"onto REDO", false, 150, 125, "", [](const Image& i) { return edit_item_lit(i, redo_item); }},
-      {"press REDO", true, 150, 125, "\nREDO\n", [](const Image& i) { return edit_item_lit(i, redo_item); }},
-      {"press the background", true, 400, 400, "", bar_only},
+      {"press EDIT", Act::press, 150, 25, "", edit_menu_open},
+      {"onto UNDO", Act::move, 150, 75, "", [](const Image& i) { return edit_item_lit(i, undo_item); }},
+      {"press UNDO", Act::press, 150, 75, "\nUNDO\n", [](const Image& i) { return edit_item_lit(i, undo_item); }},
+      {"onto REDO", Act::move, 150, 125, "", [](const Image& i) { return edit_item_lit(i, redo_item); }},
+      {"press REDO", Act::press, 150, 125, "\nREDO\n", [](const Image& i) { return edit_item_lit(i, redo_item); }},
+      {"press the background", Act::press, 400, 400, "", bar_only},
+  };
+}
+
+static ::testing::AssertionResult switched_to_file(const Image& img) {
+  Shows s(img);  // nothing on this call repaints EDIT or REDO
+  return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray)).cell(redo_item, white);
+}
+
+std::vector<Step> leftover_steps() {
+  return {
+      {"press EDIT", Act::press, 150, 25, "", edit_menu_open},
+      {"onto FILE: REDO and a pressed EDIT stay", Act::move, 50, 25, "", switched_to_file},
+      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", [](const Image& i) {
+         Shows s(i);  // the flags change after the headers are painted
+         return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue));
+       }},
+      {"onto FILE once more", Act::move, 50, 25, "", switched_to_file},
+      {"onto SAVE", Act::move, 50, 175, "", [](const Image& i) {
+         Shows s(i);
+         return file_items(s.header(file_header, pressed_gray), &save_item);
+       }},
+      {"back onto FILE: SAVE stays lit", Act::move, 50, 25, "", [](const Image& i) {
+         Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only
+         return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white)
+             .cell(open_item, white).cell(save_item, highlight_blue).cell(exit_item, white)
+             .area("column under EDIT", edit_column_rect, background_gray);
+       }},
+      {"rest on NEW >", Act::move, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
+      {"into the submenu: NEW > stays lit", Act::move, 150, 75, "", [](const Image& i) { return new_submenu_lit(i, &sub_file); }},
+      {"press NEW >: the header divider is gone", Act::press, 50, 75, "", [](const Image& i) {
+         Shows s(i);  // the press erases the column and the divider, then paints the submenu only
+         return submenu(s.header(file_header, pressed_gray).cell(new_item, highlight_blue))
+             .no_stroke("header divider", header_divider);
+       }},
+      {"covered and uncovered: only the bar", Act::cover, -50, 250, "", [](const Image& i) {
+         return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
+             .stroke("header divider", header_divider)
+             .area("dropdown area", dropdown_area, background_gray)
+             .no_label(new_item).no_label(open_item).no_label(save_item).no_label(exit_item).result();
+       }},
+      {"onto OPEN: the dropdown is back", Act::move, 50, 125, "", [](const Image& i) {
+         Shows s(i);
+         return file_items(s.header(file_header, pressed_gray), &open_item);
+       }},
+      {"press the background", Act::press, 400, 400, "", bar_only},
   };
 }
 
 std::vector<Step> exit_steps() {
   return {
-      {"press FILE", true, 50, 25, "", file_menu_open},
-      {"onto EXIT", false, 50, 225, "", [](const Image& i) {
+      {"press FILE", Act::press, 50, 25, "", file_menu_open},
+      {"onto EXIT", Act::move, 50, 225, "", [](const Image& i) {
          Shows s(i);
          return file_items(s.header(file_header, pressed_gray), &exit_item);
        }},
       // the window is gone by the time it could be read: only the message counts
-      {"press EXIT", true, 50, 225, "\nExit \n", nullptr},
+      {"press EXIT", Act::press, 50, 225, "\nExit \n", nullptr},
   };
 }
 
@@ -63,9 +108,12 @@ std::vector<Step> exit_steps() {
 ::testing::AssertionResult Session::play(const Step& step, milliseconds timeout) {
   const std::size_t from = menu_.output().size();
   x_.move(w_, step.x, step.y);
-  if (step.press) {
+  if (step.act == Act::press) {
     x_.press();
     x_.release();
+  } else if (step.act == Act::cover) {  // the pointer is outside: no movement repaints the menu first
+    x_.unmap(w_);
+    x_.map(w_);
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))
     return ::testing::AssertionFailure() << step.name << ": expected the message \"" << step.message

@@ -14,9 +14,16 @@ namespace testkit {
 
 using View = std::function<::testing::AssertionResult(const Image&)>;
 
+// What a step does at its place.
+enum class Act {
+  move,   // the pointer moves there
+  press,  // the pointer moves there, a button is pressed and released
+  cover,  // the pointer moves there, out of the window; the window is covered and uncovered
+};
+
 struct Step {
   std::string name;      // also names the tour's picture of it
-  bool press;            // a button press and release there; else a movement onto it
+  Act act;
   int x, y;              // pixels of the main window, at 500 x 500
   std::string message;   // what the program must write, if anything
   View shows;            // what the window must show afterwards
@@ -26,6 +33,12 @@ struct Step {
 std::vector<Step> typical_sequence();
 // A visit to the Edit menu: press EDIT, onto UNDO and press, onto REDO and press, press the background.
 std::vector<Step> edit_visit();
+// What stays painted on purpose, one step each, from the bare bar back to it: REDO and a pressed EDIT
+// after moving from the open Edit menu onto FILE; a pressed FILE and a blue EDIT after moving back
+// onto EDIT; SAVE lit after moving from it onto FILE; NEW > lit with the pointer in the submenu; no
+// divider between the headers after a press on NEW >; only the bar after the window is covered and
+// uncovered, until the pointer moves over an item.
+std::vector<Step> leftover_steps();
 // Press FILE, then EXIT: the program writes its message and ends.
 std::vector<Step> exit_steps();
 

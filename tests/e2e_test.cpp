@@ -9,6 +9,12 @@ TEST_F(E2eTest, TypicalSequence) {
   EXPECT_EQ(menu->output(), "\nNew -> Project\n");
 }
 
+// The tour's route past every cell that stays painted on purpose.
+TEST_F(E2eTest, WhatStaysPaintedOnPurpose) {
+  play(leftover_steps());
+  EXPECT_EQ(menu->output(), "");
+}
+
 TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
   play(edit_visit());
   EXPECT_EQ(menu->output(), "\nUNDO\n\nREDO\n");

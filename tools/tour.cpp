@@ -1,11 +1,13 @@
 // The tour: starts the real program on the X server in DISPLAY, plays the everyday path through the
-// File menu and a visit to the Edit menu with real pointer events, keeps a PNG of the window after
-// every step, passes the program's messages through to the console and ends it through EXIT.
+// File menu, a visit to the Edit menu and a route past what stays painted on purpose, with real
+// pointer events; keeps a PNG of the window after every step, passes the program's messages through
+// to the console and ends it through EXIT.
 //   tour [--out DIR]      (default DIR: tour)
 #include "scenario.h"
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,8 +16,15 @@
 using namespace testkit;
 
 static std::string picture_name(int n, const std::string& step) {
-  std::string slug;
-  for (char c : step) slug += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
+  std::string slug;  // lower case, each run of other characters one dash: "onto FILE: SAVE stays" -> onto-file-save-stays
+  for (char c : step) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!slug.empty() && slug.back() != '-') {
+      slug += '-';
+    }
+  }
+  if (!slug.empty() && slug.back() == '-') slug.pop_back();
   char number[8];
   std::snprintf(number, sizeof number, "%02d-", n);
   return number + slug + ".png";
@@ -64,7 +73,7 @@ int main(int argc, char** argv) {
   keep(first, "start");
 
   std::vector<Step> steps = typical_sequence();
-  for (auto more : {edit_visit(), exit_steps()}) steps.insert(steps.end(), more.begin(), more.end());
+  for (auto more : {edit_visit(), leftover_steps(), exit_steps()}) steps.insert(steps.end(), more.begin(), more.end());
   Session session(x, menu, w);
   std::size_t shown = 0;
   for (const Step& step : steps) {
