@@ -1,6 +1,7 @@
-// The real program as a user meets it: started as a child on an X server with its standard output on a
-// pseudo-terminal or a pipe and its standard error apart, its windows found by title, driven with real pointer events (XTEST) and looked at
-// through the X server's copy of its windows. Shared by the end-to-end tests, the tour and the benchmarks.
+// The real program as a user meets it: started as a child on an X server with its standard output on
+// a pseudo-terminal or a pipe and its standard error apart, its windows found by title, driven with
+// real pointer events (XTEST) and looked at through the X server's copy of its windows. Shared by the
+// end-to-end tests, the tour and the benchmarks.
 #pragma once
 
 #include "probe.h"

@@ -5,17 +5,19 @@
 // holds the program to these numbers fails when the program's look moves.
 #pragma once
 
-#include "probe.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
+#include "probe.h"
+
 namespace literal {
 
 /* colours as the framebuffer holds them, each channel within one step */
-struct Bytes { int r, g, b; };
-constexpr Bytes gray{76, 76, 76};       // background, 0.3 of 255
+struct Bytes {
+  int r, g, b;
+};
+constexpr Bytes gray{76, 76, 76};        // background, 0.3 of 255
 constexpr Bytes pressed{178, 178, 178};  // an open menu's header, 0.7 of 255
 constexpr Bytes blue{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
 constexpr Bytes white{255, 255, 255};
@@ -41,7 +43,9 @@ inline std::string name(testkit::Pixel p) {
 }
 
 /* cells: columns and rows, both ends included */
-struct Box { int c0, c1, r0, r1; };
+struct Box {
+  int c0, c1, r0, r1;
+};
 constexpr Box file_header{0, 99, 0, 49};
 constexpr Box edit_header{100, 199, 0, 49};
 constexpr Box bar_filler{200, 499, 0, 49};

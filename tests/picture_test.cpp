@@ -2,13 +2,13 @@
 // constants: palette bytes at fixed pixels and the ink of every label in its cell, for the first
 // frame, the File menu open, the New submenu shown and the Edit menu open. Every other test reads the
 // model's names; this one is what keeps those names on the intended picture.
+#include <functional>
+#include <vector>
+
 #include "gl_window.h"
 #include "literal_layout.h"
 #include "main.h"
 #include "menu_input.h"
-
-#include <functional>
-#include <vector>
 
 // Inside the namespace of the literals, so that `white` here is the byte triple, not the model's colour.
 namespace literal {
@@ -35,49 +35,93 @@ void press(int x, int y) { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y); }
 
 // The same on every screen: the filler, the background right of the menus and below them.
 const std::vector<Spot> always = {
-    {"bar filler", 300, 25, white},     {"bar filler at its left edge", 200, 25, white},
+    {"bar filler", 300, 25, white},         {"bar filler at its left edge", 200, 25, white},
     {"right of the menus", 200, 125, gray}, {"right of the menus", 400, 300, gray},
-    {"below the menus", 50, 250, gray},  {"below the menus", 150, 400, gray},
+    {"below the menus", 50, 250, gray},     {"below the menus", 150, 400, gray},
 };
 
 const Screen screens[] = {
     {"first frame",
      [] {},
-     {{"FILE", 50, 5, white}, {"EDIT", 150, 5, white}, {"header divider", 99, 25, black},
-      {"under FILE", 50, 75, gray}, {"under FILE, bottom", 3, 246, gray}, {"under EDIT", 150, 75, gray},
-      {"under EDIT, bottom", 196, 246, gray}, {"column border", 99, 125, gray}},
-     {{"FILE", file_header, file_ink}, {"EDIT", edit_header, edit_ink}, {"NEW > cell", file_row(1), no_ink},
+     {{"FILE", 50, 5, white},
+      {"EDIT", 150, 5, white},
+      {"header divider", 99, 25, black},
+      {"under FILE", 50, 75, gray},
+      {"under FILE, bottom", 3, 246, gray},
+      {"under EDIT", 150, 75, gray},
+      {"under EDIT, bottom", 196, 246, gray},
+      {"column border", 99, 125, gray}},
+     {{"FILE", file_header, file_ink},
+      {"EDIT", edit_header, edit_ink},
+      {"NEW > cell", file_row(1), no_ink},
       {"UNDO cell", edit_row(1), no_ink}}},
     {"File menu open",
      [] { press(50, 25); },
-     {{"FILE", 50, 5, pressed}, {"EDIT", 150, 5, white}, {"header divider", 99, 25, black},
-      {"NEW >", 50, 55, white}, {"OPEN", 50, 105, white}, {"SAVE", 50, 155, white}, {"EXIT", 50, 205, white},
+     {{"FILE", 50, 5, pressed},
+      {"EDIT", 150, 5, white},
+      {"header divider", 99, 25, black},
+      {"NEW >", 50, 55, white},
+      {"OPEN", 50, 105, white},
+      {"SAVE", 50, 155, white},
+      {"EXIT", 50, 205, white},
       {"EXIT, bottom left", 3, 246, white},
-      {"NEW > | OPEN", 50, 100, black}, {"OPEN | SAVE", 50, 150, black}, {"SAVE | EXIT", 50, 200, black},
-      {"column border at NEW >", 99, 75, black}, {"column border at EXIT", 99, 225, black},
-      {"under EDIT", 150, 55, gray}, {"under EDIT, top row", 150, 50, gray}, {"under EDIT, bottom", 150, 246, gray}},
-     {{"FILE", file_header, file_ink}, {"EDIT", edit_header, edit_ink}, {"NEW >", file_row(1), new_ink},
-      {"OPEN", file_row(2), open_ink}, {"SAVE", file_row(3), save_ink}, {"EXIT", file_row(4), exit_ink},
+      {"NEW > | OPEN", 50, 100, black},
+      {"OPEN | SAVE", 50, 150, black},
+      {"SAVE | EXIT", 50, 200, black},
+      {"column border at NEW >", 99, 75, black},
+      {"column border at EXIT", 99, 225, black},
+      {"under EDIT", 150, 55, gray},
+      {"under EDIT, top row", 150, 50, gray},
+      {"under EDIT, bottom", 150, 246, gray}},
+     {{"FILE", file_header, file_ink},
+      {"EDIT", edit_header, edit_ink},
+      {"NEW >", file_row(1), new_ink},
+      {"OPEN", file_row(2), open_ink},
+      {"SAVE", file_row(3), save_ink},
+      {"EXIT", file_row(4), exit_ink},
       {"UNDO cell", edit_row(1), no_ink}}},
     {"New submenu shown",
      [] { press(50, 25), hover(50, 75); },
-     {{"FILE", 50, 5, pressed}, {"EDIT", 150, 5, white}, {"header divider", 99, 25, black},
-      {"NEW >", 50, 55, blue}, {"OPEN", 50, 105, white}, {"SAVE", 50, 155, white}, {"EXIT", 50, 205, white},
-      {"submenu FILE", 150, 55, white}, {"submenu FILE, top row", 150, 50, white}, {"PROJECT", 150, 105, white},
-      {"PROJECT, bottom right", 196, 146, white}, {"between the submenu cells", 150, 100, black},
-      {"left of the submenu", 99, 75, black}, {"left of the submenu", 99, 125, black},
-      {"under the submenu", 150, 155, gray}, {"under the submenu, bottom", 150, 246, gray}},
-     {{"NEW >", file_row(1), new_ink}, {"OPEN", file_row(2), open_ink}, {"EXIT", file_row(4), exit_ink},
-      {"submenu FILE", edit_row(1), sub_file_ink}, {"PROJECT", edit_row(2), project_ink},
+     {{"FILE", 50, 5, pressed},
+      {"EDIT", 150, 5, white},
+      {"header divider", 99, 25, black},
+      {"NEW >", 50, 55, blue},
+      {"OPEN", 50, 105, white},
+      {"SAVE", 50, 155, white},
+      {"EXIT", 50, 205, white},
+      {"submenu FILE", 150, 55, white},
+      {"submenu FILE, top row", 150, 50, white},
+      {"PROJECT", 150, 105, white},
+      {"PROJECT, bottom right", 196, 146, white},
+      {"between the submenu cells", 150, 100, black},
+      {"left of the submenu", 99, 75, black},
+      {"left of the submenu", 99, 125, black},
+      {"under the submenu", 150, 155, gray},
+      {"under the submenu, bottom", 150, 246, gray}},
+     {{"NEW >", file_row(1), new_ink},
+      {"OPEN", file_row(2), open_ink},
+      {"EXIT", file_row(4), exit_ink},
+      {"submenu FILE", edit_row(1), sub_file_ink},
+      {"PROJECT", edit_row(2), project_ink},
       {"under the submenu", edit_row(3), no_ink}}},
     {"Edit menu open",
      [] { press(150, 25); },
-     {{"FILE", 50, 5, white}, {"EDIT", 150, 5, pressed}, {"header divider", 99, 25, black},
-      {"UNDO", 150, 55, white}, {"REDO", 150, 105, white}, {"REDO, bottom left", 103, 146, white},
-      {"top of the dropdown", 150, 50, black}, {"UNDO | REDO", 150, 100, black},
-      {"under REDO", 150, 155, gray}, {"File column", 50, 105, gray}, {"File column border", 99, 75, gray}},
-     {{"FILE", file_header, file_ink}, {"EDIT", edit_header, edit_ink}, {"UNDO", edit_row(1), undo_ink},
-      {"REDO", edit_row(2), redo_ink}, {"NEW > cell", file_row(1), no_ink}}},
+     {{"FILE", 50, 5, white},
+      {"EDIT", 150, 5, pressed},
+      {"header divider", 99, 25, black},
+      {"UNDO", 150, 55, white},
+      {"REDO", 150, 105, white},
+      {"REDO, bottom left", 103, 146, white},
+      {"top of the dropdown", 150, 50, black},
+      {"UNDO | REDO", 150, 100, black},
+      {"under REDO", 150, 155, gray},
+      {"File column", 50, 105, gray},
+      {"File column border", 99, 75, gray}},
+     {{"FILE", file_header, file_ink},
+      {"EDIT", edit_header, edit_ink},
+      {"UNDO", edit_row(1), undo_ink},
+      {"REDO", edit_row(2), redo_ink},
+      {"NEW > cell", file_row(1), no_ink}}},
 };
 
 using PictureTest = GlWindowTest;
@@ -96,9 +140,9 @@ TEST_F(PictureTest, ScreensHoldTheirColoursAndLabelsToThePixel) {
     spots.insert(spots.end(), s.spots.begin(), s.spots.end());
     for (const Spot& p : spots) {
       const testkit::Pixel got = img.at(p.col, p.row);
-      EXPECT_TRUE(near(got, p.want)) << p.what << " at (" << p.col << ", " << p.row << "): expected " << p.want.r
-                                     << " " << p.want.g << " " << p.want.b << " +-" << tolerance << ", observed "
-                                     << got.r << " " << got.g << " " << got.b;
+      EXPECT_TRUE(near(got, p.want)) << p.what << " at (" << p.col << ", " << p.row << "): expected " << p.want.r << " "
+                                     << p.want.g << " " << p.want.b << " +-" << tolerance << ", observed " << got.r
+                                     << " " << got.g << " " << got.b;
     }
     for (const Label& l : s.labels) {
       const Ink got = ink_in(img, l.box);

@@ -6,11 +6,6 @@
 // every cell and on every stroke, the label ink in every cell, the three flags and the messages.
 //
 // MENU_WALK_SEED=N replays another walk; a failure prints the seed, the event and the ones before it.
-#include "gl_window.h"
-#include "literal_layout.h"
-#include "main.h"
-#include "menu_input.h"
-
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +13,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "gl_window.h"
+#include "literal_layout.h"
+#include "main.h"
+#include "menu_input.h"
 
 namespace literal {
 namespace {
@@ -31,31 +31,63 @@ struct Probe {
 // A probe near the top and one near the bottom-left of every cell, away from its label and its
 // strokes; one on every stroke; a few on the background that nothing may paint.
 const Probe probes[] = {
-    {"FILE", 50, 5},          {"FILE, bottom left", 3, 46},      {"EDIT", 150, 5},
-    {"EDIT, bottom left", 103, 46}, {"bar filler", 300, 25},     {"bar filler, left edge", 200, 25},
-    {"NEW >", 50, 55},        {"NEW >, bottom left", 3, 96},     {"OPEN", 50, 105},
-    {"OPEN, bottom left", 3, 146}, {"SAVE", 50, 155},            {"SAVE, bottom left", 3, 196},
-    {"EXIT", 50, 205},        {"EXIT, bottom left", 3, 246},     {"Edit column row 1", 150, 55},
-    {"Edit column row 1, bottom left", 103, 96}, {"Edit column row 2", 150, 105},
-    {"Edit column row 2, bottom left", 103, 146}, {"Edit column row 3", 150, 155},
-    {"Edit column row 3, bottom left", 103, 196}, {"Edit column row 4", 150, 205},
+    {"FILE", 50, 5},
+    {"FILE, bottom left", 3, 46},
+    {"EDIT", 150, 5},
+    {"EDIT, bottom left", 103, 46},
+    {"bar filler", 300, 25},
+    {"bar filler, left edge", 200, 25},
+    {"NEW >", 50, 55},
+    {"NEW >, bottom left", 3, 96},
+    {"OPEN", 50, 105},
+    {"OPEN, bottom left", 3, 146},
+    {"SAVE", 50, 155},
+    {"SAVE, bottom left", 3, 196},
+    {"EXIT", 50, 205},
+    {"EXIT, bottom left", 3, 246},
+    {"Edit column row 1", 150, 55},
+    {"Edit column row 1, bottom left", 103, 96},
+    {"Edit column row 2", 150, 105},
+    {"Edit column row 2, bottom left", 103, 146},
+    {"Edit column row 3", 150, 155},
+    {"Edit column row 3, bottom left", 103, 196},
+    {"Edit column row 4", 150, 205},
     {"Edit column row 4, bottom left", 103, 246},
-    {"header divider", 99, 25},                  {"column line at row 1", 99, 75},
-    {"column line at row 2", 99, 125},           {"column line at row 3", 99, 175},
-    {"column line at row 4", 99, 225},           {"NEW > | OPEN", 50, 100},
-    {"OPEN | SAVE", 50, 150},                    {"SAVE | EXIT", 50, 200},
-    {"top of the Edit column", 150, 50},         {"Edit column rows 1 | 2", 150, 100},
-    {"right of the menus", 200, 125},            {"right of the menus", 400, 300},
-    {"below the menus", 100, 250},               {"below the menus", 150, 450},
+    {"header divider", 99, 25},
+    {"column line at row 1", 99, 75},
+    {"column line at row 2", 99, 125},
+    {"column line at row 3", 99, 175},
+    {"column line at row 4", 99, 225},
+    {"NEW > | OPEN", 50, 100},
+    {"OPEN | SAVE", 50, 150},
+    {"SAVE | EXIT", 50, 200},
+    {"top of the Edit column", 150, 50},
+    {"Edit column rows 1 | 2", 150, 100},
+    {"right of the menus", 200, 125},
+    {"right of the menus", 400, 300},
+    {"below the menus", 100, 250},
+    {"below the menus", 150, 450},
 };
 constexpr std::size_t probe_count = std::size(probes);
 
-enum Slot { file_hdr, edit_hdr, row1_file, row2_file, row3_file, row4_file, row1_edit, row2_edit, row3_edit, row4_edit, slot_count };
-const Box slot_box[slot_count] = {file_header, edit_header, file_row(1), file_row(2), file_row(3), file_row(4),
-                                  edit_row(1), edit_row(2), edit_row(3),  edit_row(4)};
-const char* const slot_name[slot_count] = {"File header", "Edit header", "NEW > cell", "OPEN cell", "SAVE cell",
-                                           "EXIT cell", "Edit column row 1", "Edit column row 2",
-                                           "Edit column row 3", "Edit column row 4"};
+enum Slot {
+  file_hdr,
+  edit_hdr,
+  row1_file,
+  row2_file,
+  row3_file,
+  row4_file,
+  row1_edit,
+  row2_edit,
+  row3_edit,
+  row4_edit,
+  slot_count
+};
+const Box slot_box[slot_count] = {file_header, edit_header, file_row(1), file_row(2), file_row(3),
+                                  file_row(4), edit_row(1), edit_row(2), edit_row(3), edit_row(4)};
+const char* const slot_name[slot_count] = {
+    "File header", "Edit header",       "NEW > cell",        "OPEN cell",         "SAVE cell",
+    "EXIT cell",   "Edit column row 1", "Edit column row 2", "Edit column row 3", "Edit column row 4"};
 
 struct Screen {
   std::array<Bytes, probe_count> colour;
@@ -281,10 +313,18 @@ struct Event {
 std::string describe(const Event& e) {
   std::ostringstream s;
   switch (e.kind) {
-    case Event::move: s << "move to (" << e.x << ", " << e.y << ")"; break;
-    case Event::press: s << "press button " << e.button << " at (" << e.x << ", " << e.y << ")"; break;
-    case Event::release: s << "release button " << e.button << " at (" << e.x << ", " << e.y << ")"; break;
-    case Event::repaint: s << "repaint"; break;
+    case Event::move:
+      s << "move to (" << e.x << ", " << e.y << ")";
+      break;
+    case Event::press:
+      s << "press button " << e.button << " at (" << e.x << ", " << e.y << ")";
+      break;
+    case Event::release:
+      s << "release button " << e.button << " at (" << e.x << ", " << e.y << ")";
+      break;
+    case Event::repaint:
+      s << "repaint";
+      break;
   }
   return s.str();
 }
@@ -296,21 +336,30 @@ class Walk {
   Event next(const Model& m) {
     Event e{Event::move, coordinate(), coordinate(), static_cast<int>(rng_() % 5)};
     const unsigned k = rng_() % 100;
-    if (k < 2) e.kind = Event::repaint;
-    else if (k < 8) e.kind = Event::release;
-    else if (k < 40 && !m.opens_or_exits(e.x, e.y)) e.kind = Event::press;
+    if (k < 2)
+      e.kind = Event::repaint;
+    else if (k < 8)
+      e.kind = Event::release;
+    else if (k < 40 && !m.opens_or_exits(e.x, e.y))
+      e.kind = Event::press;
     return e;
   }
 
  private:
   // band edges and their neighbours, cell interiors, far outside and the extremes of int
   int coordinate() {
-    static const int edges[] = {-1, 0, 1, 49, 50, 51, 99, 100, 101, 149, 150, 151, 199, 200, 201, 249, 250, 251, 499, 500};
+    static const int edges[] = {-1,  0,   1,   49,  50,  51,  99,  100, 101, 149,
+                                150, 151, 199, 200, 201, 249, 250, 251, 499, 500};
     static const int extremes[] = {INT_MIN, INT_MIN + 1, -1000000, 1000000, INT_MAX - 1, INT_MAX};
     switch (rng_() % 8) {
-      case 0: return extremes[rng_() % std::size(extremes)];
-      case 1: case 2: case 3: return edges[rng_() % std::size(edges)];
-      default: return static_cast<int>(rng_() % 320) - 20;
+      case 0:
+        return extremes[rng_() % std::size(extremes)];
+      case 1:
+      case 2:
+      case 3:
+        return edges[rng_() % std::size(edges)];
+      default:
+        return static_cast<int>(rng_() % 320) - 20;
     }
   }
   std::mt19937 rng_;
@@ -328,7 +377,8 @@ std::string differences(const Model& m, const testkit::Image& img) {
   for (int slot = 0; slot < slot_count; ++slot) {
     const Ink& want = m.screen.label[slot] != nullptr ? *m.screen.label[slot] : no_ink;
     const Ink got = ink_in(img, slot_box[slot]);
-    if (!(got == want)) s << "\n  " << slot_name[slot] << ": expected " << want.text << ", observed " << literal::describe(got);
+    if (!(got == want))
+      s << "\n  " << slot_name[slot] << ": expected " << want.text << ", observed " << literal::describe(got);
   }
   return s.str();
 }
@@ -383,10 +433,12 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
     ASSERT_FALSE(menu_drop == 1 && edit_drop == 1) << "both menus open after " << recent.back();
     std::string diff;
     if (!(flags() == Flags{model.menu_drop, model.edit_drop, model.drop_new}))
-      diff += "\n  flags: expected " + ::testing::PrintToString(Flags{model.menu_drop, model.edit_drop, model.drop_new}) +
-              ", observed " + ::testing::PrintToString(flags());
+      diff += "\n  flags: expected " +
+              ::testing::PrintToString(Flags{model.menu_drop, model.edit_drop, model.drop_new}) + ", observed " +
+              ::testing::PrintToString(flags());
     if (out != model.out)
-      diff += "\n  output: expected " + ::testing::PrintToString(model.out) + ", observed " + ::testing::PrintToString(out);
+      diff +=
+          "\n  output: expected " + ::testing::PrintToString(model.out) + ", observed " + ::testing::PrintToString(out);
     diff += differences(model, shot());
     if (!diff.empty()) {
       std::ostringstream last;
