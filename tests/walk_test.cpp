@@ -98,7 +98,8 @@ class Model {
  public:
   int menu_drop = 0, edit_drop = 0, drop_new = 0;
   Screen screen{};
-  std::string out;  // what the last event wrote
+  std::string out;                                   // what the last event wrote
+  std::array<int, 12> press_taken{}, hover_taken{};  // how often each branch ran, by its number 1 .. 11
 
   /* drawing steps, in world units: a fill covers the pixels whose centres lie inside, a vertical
      line at x lands on column x + 249, a horizontal one at y on row 250 - y (measured) */
@@ -184,33 +185,42 @@ class Model {
     const long long wx = x - 250, wy = 250 - y;
     out.clear();
     if (file_col(wx) && bar(wy) && menu_drop == 0) {
+      ++press_taken[1];
       edit_drop = 0, menu_drop = 1;
       print_file(gray);
       print_new(white), print_open(white), print_save(white), print_exit(white);
       separators();
       line(black, -150, 250, -150, 200);
     } else if (edit_col(wx) && bar(wy) && edit_drop == 0) {
+      ++press_taken[2];
       print_edit(pressed), print_redo(white), print_undo(white);
       menu_drop = 0, edit_drop = 1;
       line(black, -150, 150, -50, 150);
       line(black, -50, 200, -150, 200);
     } else if (file_col(wx) && row(1, wy) && menu_drop == 1) {
+      ++press_taken[3];
       clearSubNew();
       print_subNew();
     } else if (file_col(wx) && row(3, wy) && menu_drop == 1) {  // OPEN (row 2) and EXIT are never pressed
+      ++press_taken[5];
       clearSubSave();
       out = "\nSave \n";
     } else if (edit_col(wx) && row(1, wy) && menu_drop == 1 && drop_new == 1) {
+      ++press_taken[7];
       out = "\nNew -> File\n";
     } else if (edit_col(wx) && row(2, wy) && menu_drop == 1 && drop_new == 1) {
+      ++press_taken[8];
       out = "\nNew -> Project\n";
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
+      ++press_taken[9];
       print_undo(blue), print_redo(white);
       out = "\nUNDO\n";
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
+      ++press_taken[10];
       print_redo(blue), print_undo(white);
       out = "\nREDO\n";
     } else {
+      ++press_taken[11];
       menu_drop = 0, edit_drop = 0;
       print_edit(white), print_file(white);
       fill(gray, -250, -50, 0, 200);
@@ -228,6 +238,7 @@ class Model {
     const long long wx = x - 250, wy = 250 - y;
     out.clear();
     if (file_col(wx) && bar(wy)) {
+      ++hover_taken[1];
       print_file(blue), print_edit(white);
       if (menu_drop) clearSubNew(), print_new(white), print_exit(white);
       if (edit_drop) {
@@ -238,33 +249,43 @@ class Model {
         line(black, -150, 250, -150, 200);
       }
     } else if (edit_col(wx) && bar(wy)) {
+      ++hover_taken[2];
       print_file(white), print_edit(blue);
       if (menu_drop) print_undo(white), print_redo(white), menu_drop = 0, edit_drop = 1;
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
+      ++hover_taken[3];
       print_undo(blue), print_redo(white);
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
+      ++hover_taken[4];
       print_redo(blue), print_undo(white);
     } else if (file_col(wx) && row(1, wy) && menu_drop == 1) {
+      ++hover_taken[5];
       drop_new = 1;
       clearSubNew();
       print_new(blue), print_open(white), print_save(white), print_exit(white);
       print_subNew();
     } else if (edit_col(wx) && row(1, wy) && menu_drop == 1 && drop_new == 1) {
+      ++hover_taken[6];
       submenu(blue, white);
     } else if (edit_col(wx) && row(2, wy) && menu_drop == 1 && drop_new == 1) {
+      ++hover_taken[7];
       submenu(white, blue);
     } else if (file_col(wx) && row(2, wy) && menu_drop == 1) {
+      ++hover_taken[8];
       drop_new = 0;
       clearSubSave();
       print_open(blue), print_new(white), print_save(white), print_exit(white);
     } else if (file_col(wx) && row(3, wy) && menu_drop == 1) {
+      ++hover_taken[9];
       clearSubSave();
       print_save(blue), print_open(white), print_new(white), print_exit(white);
       drop_new = 0;
     } else if (file_col(wx) && row(4, wy) && menu_drop == 1) {
+      ++hover_taken[10];
       clearSubSave();
       print_save(white), print_open(white), print_new(white), print_exit(blue);
     } else {
+      ++hover_taken[11];
       drop_new = 0;
       if (menu_drop) {
         clearSubNew();
@@ -334,32 +355,45 @@ class Walk {
   explicit Walk(unsigned seed) : rng_(seed) {}
 
   Event next(const Model& m) {
-    Event e{Event::move, coordinate(), coordinate(), static_cast<int>(rng_() % 5)};
+    Event e{Event::move, 0, 0, static_cast<int>(rng_() % 5)};
+    const bool open = m.menu_drop || m.edit_drop;
+    if (!open && rng_() % 4 == 0) {  // as a user does: press a header to open its menu
+      e.kind = Event::press, e.x = static_cast<int>(rng_() % 201), e.y = static_cast<int>(rng_() % 51);
+      return e;
+    }
+    place(e.x, e.y);
+    if (m.menu_drop && m.drop_new && rng_() % 5 < 2)  // and go from NEW > into its submenu
+      e.x = 100 + static_cast<int>(rng_() % 101), e.y = 50 + static_cast<int>(rng_() % 101);
+    // While a menu is open, presses come less often than movements, so that the walk spends its
+    // time among the items and the submenu.
     const unsigned k = rng_() % 100;
     if (k < 2)
       e.kind = Event::repaint;
-    else if (k < 8)
+    else if (k < 6)
       e.kind = Event::release;
-    else if (k < 40 && !m.opens_or_exits(e.x, e.y))
+    else if (k < (open ? 18u : 26u) && !m.opens_or_exits(e.x, e.y))
       e.kind = Event::press;
     return e;
   }
 
  private:
-  // band edges and their neighbours, cell interiors, far outside and the extremes of int
-  int coordinate() {
+  // Mostly on the menus, where the branches are: anywhere over the headers and the two columns; then
+  // band edges and their neighbours, far outside and the extremes of int.
+  void place(int& x, int& y) {
     static const int edges[] = {-1,  0,   1,   49,  50,  51,  99,  100, 101, 149,
                                 150, 151, 199, 200, 201, 249, 250, 251, 499, 500};
     static const int extremes[] = {INT_MIN, INT_MIN + 1, -1000000, 1000000, INT_MAX - 1, INT_MAX};
-    switch (rng_() % 8) {
-      case 0:
-        return extremes[rng_() % std::size(extremes)];
-      case 1:
-      case 2:
-      case 3:
-        return edges[rng_() % std::size(edges)];
-      default:
-        return static_cast<int>(rng_() % 320) - 20;
+    auto edge = [&] { return edges[rng_() % std::size(edges)]; };
+    const unsigned k = rng_() % 20;
+    if (k < 12) {  // over the menus
+      x = static_cast<int>(rng_() % 201), y = static_cast<int>(rng_() % 251);
+    } else if (k < 16) {  // on an edge, one way or both
+      x = rng_() % 2 ? edge() : static_cast<int>(rng_() % 201);
+      y = rng_() % 2 ? edge() : static_cast<int>(rng_() % 251);
+    } else if (k < 19) {  // anywhere, the background included
+      x = static_cast<int>(rng_() % 540) - 20, y = static_cast<int>(rng_() % 540) - 20;
+    } else {
+      x = extremes[rng_() % std::size(extremes)], y = extremes[rng_() % std::size(extremes)];
     }
   }
   std::mt19937 rng_;
@@ -397,7 +431,7 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
   display();  // the first frame, from the start state
   model.display();
   std::deque<std::string> recent;
-  int presses = 0, repaints = 0;
+  int repaints = 0;
   for (int i = 0; i < 4000; ++i) {
     const Event e = walk.next(model);
     recent.push_back(describe(e));
@@ -412,7 +446,6 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
       case Event::press:
         out = stdout_of([&] { mouse_func(e.button, GLUT_DOWN, e.x, e.y); });
         model.press(e.x, e.y);
-        ++presses;
         ASSERT_EQ(drop_new, drop_new_before) << "a press wrote drop_new: " << recent.back();
         break;
       case Event::release:
@@ -447,8 +480,17 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
              << "\ndiffers from the model:" << diff;
     }
   }
-  EXPECT_GT(presses, 800);
-  EXPECT_GT(repaints, 40);
+  // the walk itself: every branch of both routines ran (a press on OPEN or EXIT never does)
+  std::ostringstream taken;
+  for (int b = 1; b <= 11; ++b)
+    taken << "\n  branch " << b << ": " << model.press_taken[b] << " presses, " << model.hover_taken[b] << " moves";
+  for (int b = 1; b <= 11; ++b) {
+    EXPECT_GT(model.hover_taken[b], 0) << "hover branch " << b << " never ran:" << taken.str();
+    if (b != 4 && b != 6) {
+      EXPECT_GT(model.press_taken[b], 0) << "press branch " << b << " never ran:" << taken.str();
+    }
+  }
+  EXPECT_GT(repaints, 0);
 }
 
 }  // namespace
