@@ -2,13 +2,13 @@
 // constants: palette bytes at fixed pixels and the ink of every label in its cell, for the first
 // frame, the File menu open, the New submenu shown and the Edit menu open. Every other test reads the
 // model's names; this one is what keeps those names on the intended picture.
-#include <functional>
-#include <vector>
-
 #include "gl_window.h"
 #include "literal_layout.h"
 #include "main.h"
 #include "menu_input.h"
+
+#include <functional>
+#include <vector>
 
 // Inside the namespace of the literals, so that `white` here is the byte triple, not the model's colour.
 namespace literal {

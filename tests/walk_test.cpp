@@ -6,6 +6,11 @@
 // every cell and on every stroke, the label ink in every cell, the three flags and the messages.
 //
 // MENU_WALK_SEED=N replays another walk; a failure prints the seed, the event and the ones before it.
+#include "gl_window.h"
+#include "literal_layout.h"
+#include "main.h"
+#include "menu_input.h"
+
 #include <array>
 #include <climits>
 #include <cstdlib>
@@ -13,11 +18,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-
-#include "gl_window.h"
-#include "literal_layout.h"
-#include "main.h"
-#include "menu_input.h"
 
 namespace literal {
 namespace {
