@@ -5,11 +5,11 @@
 // holds the program to these numbers fails when the program's look moves.
 #pragma once
 
+#include "probe.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-
-#include "probe.h"
 
 namespace literal {
 
