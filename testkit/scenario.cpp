@@ -39,19 +39,11 @@ std::vector<Step> edit_visit() {
   };
 }
 
-static ::testing::AssertionResult switched_to_file(const Image& img) {
-  Shows s(img);  // nothing on this call repaints EDIT or REDO
-  return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray)).cell(redo_item, white);
-}
-
 std::vector<Step> leftover_steps() {
   return {
       {"press EDIT", Act::press, 150, 25, "", edit_menu_open},
       {"onto FILE: REDO and a pressed EDIT stay", Act::move, 50, 25, "", switched_to_file},
-      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", [](const Image& i) {
-         Shows s(i);  // the flags change after the headers are painted
-         return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue));
-       }},
+      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", switched_to_edit},
       {"onto FILE once more", Act::move, 50, 25, "", switched_to_file},
       {"onto SAVE", Act::move, 50, 175, "", [](const Image& i) {
          Shows s(i);

@@ -70,6 +70,16 @@ Shows& submenu(Shows& s, const Cell* lit) {
       .stroke("header divider", header_divider);
 }
 
+::testing::AssertionResult switched_to_file(const Image& img) {
+  Shows s(img);
+  return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray)).cell(redo_item, white);
+}
+
+::testing::AssertionResult switched_to_edit(const Image& img) {
+  Shows s(img);
+  return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue));
+}
+
 ::testing::AssertionResult edit_menu_open(const Image& img) {
   Shows s(img);
   return edit_items(s.header(edit_header, pressed_gray), nullptr);

@@ -33,6 +33,12 @@ Shows& edit_items(Shows& s, const Cell* lit = nullptr);
 Shows& submenu(Shows& s, const Cell* lit = nullptr);
 
 ::testing::AssertionResult file_menu_open(const Image& img);  // as a click on FILE leaves it
+// The open Edit menu, then the pointer onto FILE: the File menu in its place, and EDIT still pressed
+// gray and REDO still on screen, since nothing on that call repaints them.
+::testing::AssertionResult switched_to_file(const Image& img);
+// The open File menu, then the pointer onto EDIT: the Edit menu in its place, FILE still pressed gray
+// and EDIT in the blue it got before the flags changed.
+::testing::AssertionResult switched_to_edit(const Image& img);
 ::testing::AssertionResult edit_menu_open(const Image& img);  // as a click on EDIT leaves it
 // The bare bar on background, no menu shown: the first frame, and what a click on the background leaves.
 ::testing::AssertionResult bar_only(const Image& img);

@@ -1,4 +1,5 @@
-// Child processes with their console on a pseudo-terminal or a pipe, and X windows found, driven and read back through the X server.
+// Child processes with their console on a pseudo-terminal or a pipe, and X windows found, driven and
+// read back through the X server.
 #include "xsession.h"
 
 #include <X11/Xutil.h>

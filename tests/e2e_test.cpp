@@ -22,15 +22,9 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
   x.click(w, 150, 25);  // EDIT open
   ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
   x.move(w, 50, 25);  // onto FILE: the File menu in its place, EDIT left pressed, REDO left on screen
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray).cell(redo_item, white));
-  }, patience));
+  EXPECT_TRUE(wait_view(x, w, switched_to_file, patience));
   x.move(w, 150, 25);  // onto EDIT: the Edit menu again, FILE left pressed, EDIT blue
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue));
-  }, patience));
+  EXPECT_TRUE(wait_view(x, w, switched_to_edit, patience));
   x.move(w, 160, 25);
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     return Shows(i).header(file_header, white).header(edit_header, pressed_gray).result();

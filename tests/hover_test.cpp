@@ -56,15 +56,6 @@ View edit_lit(const Cell& lit) {
 ::testing::AssertionResult nothing_open(const Image& img) { return bar_only(img); }
 ::testing::AssertionResult file_header_lit(const Image& img) { return headers(img, highlight_blue, white); }
 ::testing::AssertionResult edit_header_lit(const Image& img) { return headers(img, white, highlight_blue); }
-::testing::AssertionResult switched_to_file(const Image& img) {
-  // EDIT keeps the pressed gray and REDO stays: nothing repaints them on this call
-  Shows s(img);
-  return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray).cell(redo_item, white));
-}
-::testing::AssertionResult switched_to_edit(const Image& img) {
-  Shows s(img);  // FILE keeps pressed gray, EDIT keeps the blue it got before the flags changed
-  return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue));
-}
 ::testing::AssertionResult file_header_over_open_menu(const Image& img) {
   Shows s(img);
   return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white).cell(exit_item, white)
