@@ -20,6 +20,7 @@ static void prepare_process() {
   // Mesa's software rasteriser answers these small draws about three times faster without its worker
   // threads; a user's own setting wins, and a GPU driver ignores it.
   setenv("LP_NUM_THREADS", "0", 0);
+  quiet_readback_errors();
 }
 
 int main(int argc, char** argv) {

@@ -1,11 +1,28 @@
 #include "gl_picture.h"
 
+#include "xsession.h"
+
 #include <GL/gl.h>
-#include <GL/glut.h>
+#include <GL/freeglut.h>
+#include <GL/glx.h>
 
 #include <cstring>
+#include <thread>
 
 namespace testkit {
+
+::testing::AssertionResult wait_current_window_placed() {
+  const Window w = glXGetCurrentDrawable();  // the toolkit draws straight into its X window
+  XSession x;
+  if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
+  const auto end = Clock::now() + milliseconds(20000);
+  for (;;) {
+    glutMainLoopEvent();
+    if (x.placed(w)) return ::testing::AssertionSuccess();
+    if (Clock::now() >= end) return ::testing::AssertionFailure() << "the GL window was never placed on the screen";
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+}
 
 Image read_front_buffer() {
   glFinish();

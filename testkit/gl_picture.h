@@ -1,9 +1,15 @@
-// The picture in the current GL window's front buffer, for in-process tests and benchmarks.
+// The current GL window of an in-process program: waiting until it is on the screen, and its picture
+// in the front buffer. For in-process tests, the stroke measurement and benchmarks.
 #pragma once
 
 #include "probe.h"
 
 namespace testkit {
+
+// Pumps the toolkit's events until the current window is viewable and, where a window manager runs,
+// placed by it. A driver that reads the front buffer back from the X server (softpipe) can read
+// nothing of a window that is not viewable yet.
+::testing::AssertionResult wait_current_window_placed();
 
 // glFinish, then the whole front buffer of the current window, flipped to top row first.
 Image read_front_buffer();

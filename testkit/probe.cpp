@@ -2,6 +2,8 @@
 // "<what> at (col, row): expected R G B +-1, observed R G B".
 #include "probe.h"
 
+#include "strokes.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -128,16 +130,18 @@ static void each_pixel(const Image& img, const Rect& box, F f) {
   return report.result();
 }
 
-// Samples along a segment, each with the two pixels on either side of the edge it lies on.
-struct StrokeSample { PixelPos a, b; };
+// Samples along a segment, each with the two pixels on either side of the edge it lies on, and the
+// one of them where this GL driver draws the stroke.
+struct StrokeSample { PixelPos a, b; std::optional<PixelPos> on; };
 static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment& s) {
   std::vector<StrokeSample> out;
   const bool vertical = s.x0 == s.x1;
   const int lo = vertical ? std::min(s.y0, s.y1) : std::min(s.x0, s.x1);
   const int hi = vertical ? std::max(s.y0, s.y1) : std::max(s.x0, s.x1);
   for (int v = lo + 2; v < hi - 2; v += 4) {
-    if (vertical) out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v)});
-    else out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0)});
+    const std::optional<PixelPos> on = stroke_pixel(img, s, v);
+    if (vertical) out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v), on});
+    else out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0), on});
   }
   return out;
 }
@@ -152,13 +156,18 @@ static std::string segment_name(const std::string& name, const Segment& s) {
   Report report;
   const std::string what = "stroke " + segment_name(name, s);
   for (const StrokeSample& t : stroke_samples(img, s)) {
-    const Pixel a = img.at(t.a.col, t.a.row), b = img.at(t.b.col, t.b.row);
-    if (!matches(a, c) && !matches(b, c))
-      report.mismatch(what, t.b, describe(c) + " here or beside it (observed " + describe(a) + ")", b);
+    if (!t.on) {
+      report.fail(what + ": where this GL driver draws lines is known for a 500 x 500 window only, not " +
+                  std::to_string(img.width) + " x " + std::to_string(img.height));
+      break;
+    }
+    const Pixel got = img.at(t.on->col, t.on->row);
+    if (!matches(got, c)) report.mismatch(what, *t.on, describe(c) + " (where this GL driver draws it)", got);
   }
   return report.result();
 }
 
+// Neither side: a stroke moved to the wrong side of its edge is still a stroke there.
 ::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
   Report report;
   const std::string what = "no stroke " + segment_name(name, s);

@@ -48,8 +48,8 @@ std::string describe(Pixel p);
 // The cell shows no label: not a black pixel in the label's box.
 ::testing::AssertionResult probe_no_label(const Image& img, const Cell& cell);
 
-// A stroke along a horizontal or vertical segment is drawn in c: at every sample along it, one of the
-// two pixels beside the edge it lies on (either may be chosen by the rasteriser) has colour c.
+// A stroke along a horizontal or vertical segment is drawn in c: at every sample along it, the pixel
+// beside the edge it lies on where this GL driver draws such a line (strokes.h) has colour c.
 ::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c);
 
 // No stroke of colour c lies on the segment: at every sample, neither pixel beside the edge has it.

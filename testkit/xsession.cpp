@@ -2,6 +2,8 @@
 // read back through the X server.
 #include "xsession.h"
 
+#include "xserver.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -215,18 +217,64 @@ static std::string window_title(Display* dpy, Window w) {
   return title;
 }
 
-std::vector<Window> XSession::windows_titled(const std::string& title) {
-  QuietErrors quiet(dpy_);
-  Window root_return = 0, parent = 0, *children = nullptr;
+// Every window below `parent` titled `title`, at any depth: a window manager puts each client window
+// into a frame of its own, so the program's windows need not be children of the root.
+static void collect_titled(Display* dpy, Window parent, const std::string& title, std::vector<Window>& found) {
+  Window root_return = 0, grandparent = 0, *children = nullptr;
   unsigned int count = 0;
-  std::vector<Window> found;
-  if (XQueryTree(dpy_, DefaultRootWindow(dpy_), &root_return, &parent, &children, &count) == 0) return found;
-  for (unsigned int i = 0; i < count; ++i) {  // bottom of the stacking order first
-    if (window_title(dpy_, children[i]) == title) found.push_back(children[i]);
+  if (XQueryTree(dpy, parent, &root_return, &grandparent, &children, &count) == 0) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    if (window_title(dpy, children[i]) == title) found.push_back(children[i]);
+    else collect_titled(dpy, children[i], title, found);
   }
   if (children != nullptr) XFree(children);
+}
+
+std::vector<Window> XSession::windows_titled(const std::string& title) {
+  QuietErrors quiet(dpy_);
+  std::vector<Window> found;
+  collect_titled(dpy_, DefaultRootWindow(dpy_), title, found);
   std::sort(found.begin(), found.end());  // ids grow as windows are created
   return found;
+}
+
+Window XSession::frame(Window w) {
+  QuietErrors quiet(dpy_);
+  for (;;) {
+    Window root_return = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(dpy_, w, &root_return, &parent, &children, &count) == 0) return w;
+    if (children != nullptr) XFree(children);
+    if (parent == root_return || parent == 0) return w;
+    w = parent;
+  }
+}
+
+bool XSession::window_manager() {
+  if (!window_manager_) window_manager_ = window_manager_running(name());
+  return *window_manager_;
+}
+
+// A window manager sets WM_STATE on a client window once it has taken it on (ICCCM 4.1.3.1).
+static bool managed(Display* dpy, Window w) {
+  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool normal = XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
+                                         &data) == Success &&
+                      type == wm_state && format == 32 && count >= 1 &&
+                      reinterpret_cast<unsigned long*>(data)[0] == NormalState;
+  if (data != nullptr) XFree(data);
+  return normal;
+}
+
+bool XSession::placed(Window w) {
+  if (!is_viewable(w)) return false;
+  if (!window_manager()) return true;
+  QuietErrors quiet(dpy_);
+  return managed(dpy_, w);
 }
 
 bool XSession::is_viewable(Window w) {
@@ -243,7 +291,7 @@ Window XSession::wait_window(const std::string& title, milliseconds timeout, con
     ws.erase(std::remove_if(ws.begin(), ws.end(),
                             [&](Window w) { return std::find(others.begin(), others.end(), w) != others.end(); }),
              ws.end());
-    if (ws.size() > index && is_viewable(ws[index])) return ws[index];
+    if (ws.size() > index && placed(ws[index])) return ws[index];
     if (Clock::now() >= end) return 0;
     std::this_thread::sleep_for(poll_step);
   }

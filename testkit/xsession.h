@@ -79,14 +79,20 @@ class XSession {
   Display* display() const { return dpy_; }
   std::string name() const;  // as DISPLAY would give it
 
-  // Top-level windows titled `title`, oldest first.
+  // Windows titled `title` anywhere in the window tree, oldest first.
   std::vector<Window> windows_titled(const std::string& title);
   // Waits until the index-th such window that is not one of `others` (those there before the program
-  // started) is mapped; 0 on time-out. The toolkit names no owning process on its windows.
+  // started) is placed; 0 on time-out. The toolkit names no owning process on its windows.
   Window wait_window(const std::string& title, milliseconds timeout, const std::vector<Window>& others = {},
                      std::size_t index = 0);
   bool wait_gone(Window w, milliseconds timeout);
   bool is_viewable(Window w);
+  // Viewable and, where a window manager runs, taken on by it (in its frame, where it placed it).
+  bool placed(Window w);
+  // The window that holds w among the root's children: w itself on a bare server, else the window
+  // manager's frame around it.
+  Window frame(Window w);
+  bool window_manager();  // whether one runs on this server
 
   struct Geometry { int x, y, width, height; };  // x, y of the top-left corner on the screen
   std::optional<Geometry> geometry(Window w);
@@ -119,6 +125,7 @@ class XSession {
  private:
   Display* dpy_ = nullptr;
   bool xtest_ = false;
+  std::optional<bool> window_manager_;
 };
 
 }  // namespace testkit

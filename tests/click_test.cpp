@@ -186,7 +186,9 @@ TEST_F(ClickTest, OpenMakesANewWindowEveryPress) {
     EXPECT_EQ(g->width, window_size);
     EXPECT_EQ(g->height, window_size);
   }
-  for (int id : made) glutDestroyWindow(id);
+  // Out of the way of later tests, though not destroyed: Mesa's softpipe crashes inside
+  // glXDestroyContext when a second GL window is taken down.
+  for (std::size_t i = had; i < after.size(); ++i) x.unmap(after[i]);
   glutSetWindow(test_window());
 }
 

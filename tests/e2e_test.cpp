@@ -93,21 +93,35 @@ TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
   }, patience));
 }
 
+// Scaled, the strokes are left out: where a line on a cell boundary lands is measured at 500 x 500.
 TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
   const int size = 800;  // the menu is painted 1.6 times as large
+  auto cells = [&](bool edit_open, const Cell* lit) {
+    return [=](const Image& i) {
+      if (i.width != size) return ::testing::AssertionFailure() << "width " << i.width;
+      Shows s(i);
+      s.header(file_header, white).header(edit_header, edit_open ? pressed_gray : white)
+          .area("bar filler", bar_filler, white);
+      if (edit_open) {
+        s.cell(undo_item, lit == &undo_item ? highlight_blue : white).cell(redo_item, white)
+            .area("File column", file_column_rect, background_gray);
+      } else {
+        s.area("dropdown area", dropdown_area, background_gray);
+      }
+      return s.result();
+    };
+  };
   x.resize_window(w, size, size);
-  ASSERT_TRUE(wait_view(x, w, [&](const Image& i) {
-    return i.width == size ? bar_only(i) : ::testing::AssertionFailure() << "width " << i.width;
-  }, patience));
+  // the program has seen its new size once it has repainted at that size
+  ASSERT_TRUE(wait_view(x, w, cells(false, nullptr), patience));
   auto at = [&](int px) { return px * size / window_size; };  // pixel of the 500 x 500 layout, scaled
   x.click(w, at(150), at(25));  // EDIT as painted; unscaled this would be the bar filler
-  EXPECT_TRUE(wait_view(x, w, edit_menu_open, patience));
-  x.click(w, at(150), at(75));  // UNDO as painted
+  ASSERT_TRUE(wait_view(x, w, cells(true, nullptr), patience));
+  x.move(w, at(150), at(75));  // onto UNDO as painted
+  ASSERT_TRUE(wait_view(x, w, cells(true, &undo_item), patience));
+  x.press();
+  x.release();
   EXPECT_TRUE(menu->wait_output("\nUNDO\n", patience));
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return edit_items(s, &undo_item);
-  }, patience));
 }
 
 TEST(E2eOptions, ToolkitOptionsAndNoServer) {
@@ -132,3 +146,4 @@ TEST(E2eOptions, ToolkitOptionsAndNoServer) {
     EXPECT_EQ(menu.output(), "");
   }
 }
+

@@ -1,21 +1,42 @@
-// Entry point of the in-process test programs: opens the window the tests draw into, as main does.
+// Entry point of the in-process test programs: a server of their own (or the one MENU_TEST_DISPLAY
+// names), the window the tests draw into, opened as main opens the program's, and where this GL
+// driver puts lines, measured in it before any test draws.
 #include "gl_window.h"
 #include "main.h"
+#include "strokes.h"
+#include "xserver.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 static int window_id = 0;
 int test_window() { return window_id; }
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // CTest asking for their names: no server
   // a death test's child runs this program anew and so opens its own window and X connection
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  if (!testkit::use_test_display()) return 1;
+  quiet_readback_errors();
   glutInit(&argc, argv);
   glutInitWindowSize(window_size, window_size);
-  // beside where the program's own windows open, so that end-to-end tests running alongside see theirs
+  // beside where the Open windows of the click tests open
   glutInitWindowPosition(main_window_x + window_size + 100, main_window_y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
   window_id = glutCreateWindow("menu tests");
   myinit();
   glutDisplayFunc(display);
-  return RUN_ALL_TESTS();
+  ::testing::AssertionResult ready = testkit::wait_current_window_placed();
+  if (ready) ready = testkit::measure_strokes();
+  if (!ready) {
+    std::fprintf(stderr, "%s\n", ready.message());
+    return 1;
+  }
+  const int status = RUN_ALL_TESTS();
+  // Mesa's softpipe crashes inside glXDestroyContext, in the toolkit's clean-up at exit, once a
+  // process has had two GL windows (the click tests open Open windows); the windows go with the X
+  // connection anyway, so the test program ends without that clean-up.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

@@ -1,11 +1,13 @@
 // The intended picture written down as numbers, in the pixels of the 500 x 500 main window (top row
-// first): the bytes the framebuffer holds for each colour, the box of every cell, the pixel line each
-// stroke lands on and the ink of every label. Written from how the program should look and measured
-// once on Mesa's llvmpipe; nothing here is taken from the program's own constants, so a test that
-// holds the program to these numbers fails when the program's look moves.
+// first): the bytes the framebuffer holds for each colour, the box of every cell and the ink of every
+// label, which GL fixes (fills by pixel centres, bitmaps at their raster position). Written from how
+// the program should look and measured once on Mesa's llvmpipe; nothing here is taken from the
+// program's own constants, so a test that holds the program to these numbers fails when the
+// program's look moves. Where a stroke lands GL leaves to the driver: that is measured.
 #pragma once
 
 #include "probe.h"
+#include "strokes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,10 +54,12 @@ constexpr Box bar_filler{200, 499, 0, 49};
 constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // 1 NEW > .. 4 EXIT
 constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // 1 UNDO or submenu FILE, 2 REDO or PROJECT
 
-// Strokes (measured): the vertical line between the columns lands on column 99, the last of the File
-// column; a horizontal line at a cell boundary lands on the top row of the cell below it (rows 50,
-// 100, 150, 200). So a cell's fill erases the strokes that lie on its right or top edge.
-constexpr int divider_col = 99;
+// Strokes: a one-pixel line on the boundary between two columns (or rows) lands on whichever side
+// this GL driver chooses, measured when the test program starts (testkit/strokes.h): llvmpipe draws
+// the vertical lines at x = -150 on column 99, the last of the File column, and a horizontal line at a
+// cell boundary on the top row of the cell below it. The line is given here in world units.
+inline int column_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box({x0, y0, x1, y1}).c0; }
+inline int row_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box({x0, y0, x1, y1}).r0; }
 
 /* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count */
 struct Ink {

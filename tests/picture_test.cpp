@@ -40,17 +40,21 @@ const std::vector<Spot> always = {
     {"below the menus", 50, 250, gray},     {"below the menus", 150, 400, gray},
 };
 
-const Screen screens[] = {
+// Built once the strokes are measured: a spot on a stroke lies where this driver draws it.
+std::vector<Screen> screens() {
+  const int divider = column_of(-150, 250, -150, 200), border = column_of(-150, 250, -150, 0);
+  const int submenu_left = column_of(-150, 200, -150, 100);
+  return {
     {"first frame",
      [] {},
      {{"FILE", 50, 5, white},
       {"EDIT", 150, 5, white},
-      {"header divider", 99, 25, black},
+      {"header divider", divider, 25, black},
       {"under FILE", 50, 75, gray},
       {"under FILE, bottom", 3, 246, gray},
       {"under EDIT", 150, 75, gray},
       {"under EDIT, bottom", 196, 246, gray},
-      {"column border", 99, 125, gray}},
+      {"column border", border, 125, gray}},
      {{"FILE", file_header, file_ink},
       {"EDIT", edit_header, edit_ink},
       {"NEW > cell", file_row(1), no_ink},
@@ -59,17 +63,17 @@ const Screen screens[] = {
      [] { press(50, 25); },
      {{"FILE", 50, 5, pressed},
       {"EDIT", 150, 5, white},
-      {"header divider", 99, 25, black},
+      {"header divider", divider, 25, black},
       {"NEW >", 50, 55, white},
       {"OPEN", 50, 105, white},
       {"SAVE", 50, 155, white},
       {"EXIT", 50, 205, white},
       {"EXIT, bottom left", 3, 246, white},
-      {"NEW > | OPEN", 50, 100, black},
-      {"OPEN | SAVE", 50, 150, black},
-      {"SAVE | EXIT", 50, 200, black},
-      {"column border at NEW >", 99, 75, black},
-      {"column border at EXIT", 99, 225, black},
+      {"NEW > | OPEN", 50, row_of(-250, 150, -150, 150), black},
+      {"OPEN | SAVE", 50, row_of(-250, 100, -150, 100), black},
+      {"SAVE | EXIT", 50, row_of(-250, 50, -150, 50), black},
+      {"column border at NEW >", border, 75, black},
+      {"column border at EXIT", border, 225, black},
       {"under EDIT", 150, 55, gray},
       {"under EDIT, top row", 150, 50, gray},
       {"under EDIT, bottom", 150, 246, gray}},
@@ -84,7 +88,7 @@ const Screen screens[] = {
      [] { press(50, 25), hover(50, 75); },
      {{"FILE", 50, 5, pressed},
       {"EDIT", 150, 5, white},
-      {"header divider", 99, 25, black},
+      {"header divider", divider, 25, black},
       {"NEW >", 50, 55, blue},
       {"OPEN", 50, 105, white},
       {"SAVE", 50, 155, white},
@@ -93,9 +97,9 @@ const Screen screens[] = {
       {"submenu FILE, top row", 150, 50, white},
       {"PROJECT", 150, 105, white},
       {"PROJECT, bottom right", 196, 146, white},
-      {"between the submenu cells", 150, 100, black},
-      {"left of the submenu", 99, 75, black},
-      {"left of the submenu", 99, 125, black},
+      {"between the submenu cells", 150, row_of(-150, 150, -50, 150), black},
+      {"left of the submenu", submenu_left, 75, black},
+      {"left of the submenu", submenu_left, 125, black},
       {"under the submenu", 150, 155, gray},
       {"under the submenu, bottom", 150, 246, gray}},
      {{"NEW >", file_row(1), new_ink},
@@ -108,26 +112,27 @@ const Screen screens[] = {
      [] { press(150, 25); },
      {{"FILE", 50, 5, white},
       {"EDIT", 150, 5, pressed},
-      {"header divider", 99, 25, black},
+      {"header divider", divider, 25, black},
       {"UNDO", 150, 55, white},
       {"REDO", 150, 105, white},
       {"REDO, bottom left", 103, 146, white},
-      {"top of the dropdown", 150, 50, black},
-      {"UNDO | REDO", 150, 100, black},
+      {"top of the dropdown", 150, row_of(-50, 200, -150, 200), black},
+      {"UNDO | REDO", 150, row_of(-150, 150, -50, 150), black},
       {"under REDO", 150, 155, gray},
       {"File column", 50, 105, gray},
-      {"File column border", 99, 75, gray}},
+      {"File column, right edge", 99, 75, gray}},
      {{"FILE", file_header, file_ink},
       {"EDIT", edit_header, edit_ink},
       {"UNDO", edit_row(1), undo_ink},
       {"REDO", edit_row(2), redo_ink},
       {"NEW > cell", file_row(1), no_ink}}},
 };
+}
 
 using PictureTest = GlWindowTest;
 
 TEST_F(PictureTest, ScreensHoldTheirColoursAndLabelsToThePixel) {
-  for (const Screen& s : screens) {
+  for (const Screen& s : screens()) {
     SCOPED_TRACE(s.name);
     menu_drop = edit_drop = drop_new = 0;
     glClear(GL_COLOR_BUFFER_BIT);

@@ -29,8 +29,13 @@ TEST(Start, MainWindowShowsTheBareBar) {
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, window_size);
     EXPECT_EQ(g->height, window_size);
-    EXPECT_EQ(g->x, main_window_x);
-    EXPECT_EQ(g->y, main_window_y);
+    // Requested at (100, 100). A window manager puts the window into a frame of its own and places
+    // the frame's corner there (the window's own corner then lies inside it, below the title bar).
+    const Window top = x.frame(w);
+    const auto placed = x.geometry(top);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->x, main_window_x) << "compared " << (top == w ? "the window itself" : "the window manager's frame");
+    EXPECT_EQ(placed->y, main_window_y) << "compared " << (top == w ? "the window itself" : "the window manager's frame");
     auto [img, shown] = x.wait_image(w, [](const Image& i) { return bool(bar_only(i)); }, patience);
     EXPECT_TRUE(shown) << bar_only(img).message();
     EXPECT_TRUE(menu.running()) << menu.errors();

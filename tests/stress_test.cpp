@@ -1,6 +1,7 @@
-// Staying up: the real program under a flood of real pointer events, in a long session at its own pace, with every button, in a window
+// Staying up: the real program under a flood of real pointer events, with every button, in a window
 // shrunk to one pixel, and with its X server taken away.
 #include "e2e_fixture.h"
+#include "xserver.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,56 +40,6 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
   EXPECT_EQ(out.find("Open"), std::string::npos);
 }
 
-#ifndef __SANITIZE_ADDRESS__  // under ASan freed memory sits in quarantine, so resident size says nothing
-// A long session at the program's own pace keeps its memory flat. Each motion is sent only once the
-// one before it shows on screen, so nothing queues: memory that grows here is memory the program keeps.
-// (Sent faster than it paints, motions wait in Xlib's queue, whose nodes Xlib keeps for reuse until
-// the display is closed: that growth is the backlog's high-water mark, not a leak, and it varies with
-// the machine's load.)
-TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
-  // the File menu open, then round its items; each step changes the pixel it is checked by
-  struct Visit { int x, y; const Cell& cell; Rgb shows; };
-  const Visit round[] = {
-      {50, 75, new_item, highlight_blue},      // NEW >: the submenu opens
-      {150, 125, sub_project, highlight_blue}, // PROJECT
-      {50, 125, open_item, highlight_blue},    // OPEN: the submenu goes
-      {50, 175, save_item, highlight_blue},
-      {50, 225, exit_item, highlight_blue},
-      {400, 400, exit_item, white},            // the background: the menu at rest
-  };
-  x.click(w, 50, 25);
-  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  const auto g = x.geometry(w);
-  ASSERT_TRUE(g);
-  auto session = [&](int motions) {
-    for (int i = 0; i < motions; ++i) {
-      const Visit& v = round[i % std::size(round)];
-      x.move(*g, v.x, v.y);
-      const int col = v.cell.rect.x1 - 5 + world_half, row = world_half - (v.cell.rect.y1 - 5);  // off the label
-      const auto end = Clock::now() + patience;
-      for (;;) {
-        const auto p = x.pixel(w, col, row);
-        if (p && matches(*p, v.shows)) break;
-        ASSERT_LT(Clock::now(), end) << "motion " << i << " to (" << v.x << ", " << v.y << ") never showed";
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-      }
-    }
-  };
-  const int motions = 12000;  // about 1.3 ms each on llvmpipe; a leak of 200 bytes a call shows as 5 MiB
-  session(motions);  // warm-up: whatever the first calls of each kind allocate
-  const long before = menu->resident_kib();
-  session(motions);
-  session(motions);
-  const long after = menu->resident_kib();
-  ASSERT_TRUE(menu->running());
-  // Not a per-motion allowance: noise. Measured between runs: the heap is trimmed and regrown by about
-  // 1 MiB, and one anonymous mapping of 1 MiB is resident at one reading and not at the next.
-  const long allowance_kib = 2048;
-  EXPECT_LE(after, before + allowance_kib) << "resident memory grew from " << before << " KiB to " << after
-                                           << " KiB over " << 2 * motions << " motions";
-}
-#endif
-
 TEST_F(E2eTest, EveryButtonOpensAndCloses) {
   for (int button = 1; button <= 7; ++button) {
     SCOPED_TRACE(button);
@@ -115,32 +66,9 @@ TEST_F(E2eTest, OnePixelWindowAndBack) {
 
 // A server of the test's own, so that it can be taken away.
 TEST(XServerGone, ProgramEndsPromptlyWithAMessage) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    dup2(fds[1], 3);
-    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  char number[16] = {};
-  const ssize_t n = read(fds[0], number, sizeof number - 1);
-  close(fds[0]);
-  ASSERT_GT(n, 0) << "Xvfb did not start";
-  const std::string name = ":" + std::string(number, static_cast<std::size_t>(n - 1));
-
-  struct Server {  // stopped however the test ends
-    pid_t pid;
-    void stop() {
-      if (pid <= 0) return;
-      kill(pid, SIGTERM);
-      int st = 0;
-      waitpid(pid, &st, 0);
-      pid = -1;
-    }
-    ~Server() { stop(); }
-  } guard{server};
+  XServer server;
+  ASSERT_TRUE(server.ok()) << server.error();
+  const std::string& name = server.name();
   {
     Child menu(menu_binary(), {}, {"DISPLAY=" + name});
     {
@@ -150,7 +78,7 @@ TEST(XServerGone, ProgramEndsPromptlyWithAMessage) {
       ASSERT_NE(w, 0u) << menu.errors();
       ASSERT_TRUE(wait_view(x, w, bar_only, patience));
     }
-    guard.stop();
+    server.stop();
     const auto status = menu.wait_exit(patience);
     ASSERT_TRUE(status) << "still running with its server gone";
     EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);

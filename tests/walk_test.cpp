@@ -1,8 +1,9 @@
 // A seeded random walk of pointer events through the real handlers on the real GL window, checked
 // after every event against a small model of the screen: what each branch of the two routines paints,
 // step by step, and so which cells keep what they showed. The model has its own geometry, in world
-// units as the menu is laid out and in the window pixels of literal_layout.h, and shares nothing with
-// the program but the names of the routines it drives. After every event it compares a probe pixel in
+// units as the menu is laid out and in the window pixels of literal_layout.h, with each line where
+// this GL driver was measured to put it, and shares nothing with the program but the names of the
+// routines it drives. After every event it compares a probe pixel in
 // every cell and on every stroke, the label ink in every cell, the three flags and the messages.
 //
 // MENU_WALK_SEED=N replays another walk; a failure prints the seed, the event and the ones before it.
@@ -29,46 +30,54 @@ struct Probe {
   int col, row;
 };
 // A probe near the top and one near the bottom-left of every cell, away from its label and its
-// strokes; one on every stroke; a few on the background that nothing may paint.
-const Probe probes[] = {
-    {"FILE", 50, 5},
-    {"FILE, bottom left", 3, 46},
-    {"EDIT", 150, 5},
-    {"EDIT, bottom left", 103, 46},
-    {"bar filler", 300, 25},
-    {"bar filler, left edge", 200, 25},
-    {"NEW >", 50, 55},
-    {"NEW >, bottom left", 3, 96},
-    {"OPEN", 50, 105},
-    {"OPEN, bottom left", 3, 146},
-    {"SAVE", 50, 155},
-    {"SAVE, bottom left", 3, 196},
-    {"EXIT", 50, 205},
-    {"EXIT, bottom left", 3, 246},
-    {"Edit column row 1", 150, 55},
-    {"Edit column row 1, bottom left", 103, 96},
-    {"Edit column row 2", 150, 105},
-    {"Edit column row 2, bottom left", 103, 146},
-    {"Edit column row 3", 150, 155},
-    {"Edit column row 3, bottom left", 103, 196},
-    {"Edit column row 4", 150, 205},
-    {"Edit column row 4, bottom left", 103, 246},
-    {"header divider", 99, 25},
-    {"column line at row 1", 99, 75},
-    {"column line at row 2", 99, 125},
-    {"column line at row 3", 99, 175},
-    {"column line at row 4", 99, 225},
-    {"NEW > | OPEN", 50, 100},
-    {"OPEN | SAVE", 50, 150},
-    {"SAVE | EXIT", 50, 200},
-    {"top of the Edit column", 150, 50},
-    {"Edit column rows 1 | 2", 150, 100},
-    {"right of the menus", 200, 125},
-    {"right of the menus", 400, 300},
-    {"below the menus", 100, 250},
-    {"below the menus", 150, 450},
-};
-constexpr std::size_t probe_count = std::size(probes);
+// strokes; one on every stroke, where this driver draws it; a few on the background that nothing may
+// paint. Built once the strokes are measured.
+std::vector<Probe> make_probes() {
+  const int column_line = column_of(-150, 200, -150, 0);
+  const int edit_top = row_of(-150, 200, -50, 200);
+  return {
+      {"FILE", 50, 5},
+      {"FILE, bottom left", 3, 46},
+      {"EDIT", 150, 5},
+      {"EDIT, bottom left", 103, 46},
+      {"bar filler", 300, 25},
+      {"bar filler, left edge", 200, 25},
+      {"NEW >", 50, 55},
+      {"NEW >, bottom left", 3, 96},
+      {"OPEN", 50, 105},
+      {"OPEN, bottom left", 3, 146},
+      {"SAVE", 50, 155},
+      {"SAVE, bottom left", 3, 196},
+      {"EXIT", 50, 205},
+      {"EXIT, bottom left", 3, 246},
+      {"Edit column row 1", 150, 55},
+      {"Edit column row 1, bottom left", 103, 96},
+      {"Edit column row 2", 150, 105},
+      {"Edit column row 2, bottom left", 103, 146},
+      {"Edit column row 3", 150, 155},
+      {"Edit column row 3, bottom left", 103, 196},
+      {"Edit column row 4", 150, 205},
+      {"Edit column row 4, bottom left", 103, 246},
+      {"header divider", column_of(-150, 250, -150, 200), 25},
+      {"column line at row 1", column_line, 75},
+      {"column line at row 2", column_line, 125},
+      {"column line at row 3", column_line, 175},
+      {"column line at row 4", column_line, 225},
+      {"NEW > | OPEN", 50, row_of(-250, 150, -150, 150)},
+      {"OPEN | SAVE", 50, row_of(-250, 100, -150, 100)},
+      {"SAVE | EXIT", 50, row_of(-250, 50, -150, 50)},
+      {"top of the Edit column", 150, edit_top},
+      {"Edit column rows 1 | 2", 150, row_of(-150, 150, -50, 150)},
+      {"right of the menus", 200, 125},
+      {"right of the menus", 400, 300},
+      {"below the menus", 100, 250},
+      {"below the menus", 150, 450},
+  };
+}
+const std::vector<Probe>& probes() {
+  static const std::vector<Probe> all = make_probes();
+  return all;
+}
 
 enum Slot {
   file_hdr,
@@ -90,8 +99,8 @@ const char* const slot_name[slot_count] = {
     "EXIT cell",   "Edit column row 1", "Edit column row 2", "Edit column row 3", "Edit column row 4"};
 
 struct Screen {
-  std::array<Bytes, probe_count> colour;
-  std::array<const Ink*, slot_count> label;
+  std::vector<Bytes> colour = std::vector<Bytes>(probes().size());  // at each probe
+  std::array<const Ink*, slot_count> label{};
 };
 
 class Model {
@@ -101,20 +110,20 @@ class Model {
   std::string out;                                   // what the last event wrote
   std::array<int, 12> press_taken{}, hover_taken{};  // how often each branch ran, by its number 1 .. 11
 
-  /* drawing steps, in world units: a fill covers the pixels whose centres lie inside, a vertical
-     line at x lands on column x + 249, a horizontal one at y on row 250 - y (measured) */
+  /* drawing steps, in world units: a fill covers the pixels whose centres lie inside, a line the
+     pixels where this driver was measured to put it */
   void fill(Bytes c, int x0, int x1, int y0, int y1) {
     const Box b{x0 + 250, x1 + 249, 250 - y1, 249 - y0};
-    for (std::size_t i = 0; i < probe_count; ++i)
-      if (inside(b, probes[i].col, probes[i].row)) screen.colour[i] = c;
+    for (std::size_t i = 0; i < probes().size(); ++i)
+      if (inside(b, probes()[i].col, probes()[i].row)) screen.colour[i] = c;
     for (int s = 0; s < slot_count; ++s)
       if (overlaps(b, slot_box[s])) screen.label[s] = nullptr;
   }
   void line(Bytes c, int x0, int y0, int x1, int y1) {
-    const Box b = x0 == x1 ? Box{x0 + 249, x0 + 249, 250 - std::max(y0, y1), 249 - std::min(y0, y1)}
-                           : Box{std::min(x0, x1) + 250, std::max(x0, x1) + 249, 250 - y0, 250 - y0};
-    for (std::size_t i = 0; i < probe_count; ++i)
-      if (inside(b, probes[i].col, probes[i].row)) screen.colour[i] = c;
+    const testkit::PixelBox p = testkit::stroke_box({x0, y0, x1, y1});
+    const Box b{p.c0, p.c1, p.r0, p.r1};
+    for (std::size_t i = 0; i < probes().size(); ++i)
+      if (inside(b, probes()[i].col, probes()[i].row)) screen.colour[i] = c;
   }
   void label(Slot s, const Ink& ink) { screen.label[s] = &ink; }
 
@@ -402,10 +411,11 @@ class Walk {
 // Every difference between the model and the picture, one line each; empty when they agree.
 std::string differences(const Model& m, const testkit::Image& img) {
   std::ostringstream s;
-  for (std::size_t i = 0; i < probe_count; ++i) {
-    const testkit::Pixel got = img.at(probes[i].col, probes[i].row);
+  for (std::size_t i = 0; i < probes().size(); ++i) {
+    const Probe& p = probes()[i];
+    const testkit::Pixel got = img.at(p.col, p.row);
     if (!near(got, m.screen.colour[i]))
-      s << "\n  " << probes[i].name << " at (" << probes[i].col << ", " << probes[i].row << "): expected "
+      s << "\n  " << p.name << " at (" << p.col << ", " << p.row << "): expected "
         << name(m.screen.colour[i]) << ", observed " << name(got);
   }
   for (int slot = 0; slot < slot_count; ++slot) {

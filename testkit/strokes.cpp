@@ -1,0 +1,139 @@
+// Measuring where lines on pixel boundaries land, and predicting every stroke from that.
+#include "strokes.h"
+
+#include "gl_picture.h"
+#include "main.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <GL/freeglut.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace testkit {
+
+namespace {
+
+enum Direction { down, up, rightwards, leftwards, direction_count };
+
+// What a line of one direction covers, relative to the pixel boundaries it lies on: `across` is the
+// side (-1: the column left of a vertical line or the row above a horizontal one, 0: the other), and
+// `lo` and `hi` move the ends of its run from the boundaries at its ends.
+struct Landing { int across, lo, hi; };
+std::optional<Landing> landings[direction_count];
+
+// The measuring lines, in the middle of the window, away from every edge.
+constexpr Segment measured[direction_count] = {
+    {0, 100, 0, -100}, {0, -100, 0, 100}, {-100, 0, 100, 0}, {100, 0, -100, 0}};
+
+Direction direction(const Segment& s) {
+  if (s.x0 == s.x1) return s.y1 < s.y0 ? down : up;
+  return s.x1 > s.x0 ? rightwards : leftwards;
+}
+
+bool vertical(const Segment& s) { return s.x0 == s.x1; }
+
+// The boundaries a segment lies on, as pixel indices of a 500 x 500 window: the column or row index
+// of the pixel just after the boundary it runs along, and of those at its two ends, lower first.
+struct Boundaries { int across, lo, hi; };
+Boundaries boundaries(const Segment& s) {
+  if (vertical(s)) return {s.x0 + world_half, world_half - std::max(s.y0, s.y1), world_half - std::min(s.y0, s.y1)};
+  return {world_half - s.y0, std::min(s.x0, s.x1) + world_half, std::max(s.x0, s.x1) + world_half};
+}
+
+PixelBox predict(const Segment& s, const Landing& l) {
+  const Boundaries b = boundaries(s);
+  const int across = b.across + l.across, lo = b.lo + l.lo, hi = b.hi + l.hi;
+  return vertical(s) ? PixelBox{across, across, lo, hi} : PixelBox{lo, hi, across, across};
+}
+
+// The black pixels of the picture: their bounding box and their number.
+std::pair<PixelBox, int> ink(const Image& img) {
+  PixelBox box{img.width, -1, img.height, -1};
+  int count = 0;
+  for (int row = 0; row < img.height; ++row)
+    for (int col = 0; col < img.width; ++col) {
+      const Pixel p = img.at(col, row);
+      if (p.r + p.g + p.b > 3 * 128) continue;
+      ++count;
+      box = {std::min(box.c0, col), std::max(box.c1, col), std::min(box.r0, row), std::max(box.r1, row)};
+    }
+  return {box, count};
+}
+
+}  // namespace
+
+::testing::AssertionResult measure_strokes() {
+  GLfloat clear[4] = {0, 0, 0, 0};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  for (int d = 0; d < direction_count; ++d) {
+    const Segment& s = measured[d];
+    glClearColor(1, 1, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(0, 0, 0);
+    glBegin(GL_LINES);
+    glVertex2i(s.x0, s.y0);
+    glVertex2i(s.x1, s.y1);
+    glEnd();
+    const Image img = read_front_buffer();
+    const auto [box, count] = ink(img);
+    const Boundaries b = boundaries(s);
+    const Landing l = vertical(s) ? Landing{box.c0 - b.across, box.r0 - b.lo, box.r1 - b.hi}
+                                  : Landing{box.r0 - b.across, box.c0 - b.lo, box.c1 - b.hi};
+    const int thickness = vertical(s) ? box.c1 - box.c0 : box.r1 - box.r0;
+    const int area = (box.c1 - box.c0 + 1) * (box.r1 - box.r0 + 1);
+    if (img.width != window_size || img.height != window_size || count == 0 || thickness != 0 || count != area ||
+        std::abs(l.across + 0.5) > 1 || std::abs(l.lo) > 1 || std::abs(l.hi) > 1) {
+      result = ::testing::AssertionFailure()
+               << "a line from (" << s.x0 << ", " << s.y0 << ") to (" << s.x1 << ", " << s.y1 << ") drawn alone in a "
+               << img.width << " x " << img.height << " window came out as " << count << " pixels in columns " << box.c0
+               << ".." << box.c1 << ", rows " << box.r0 << ".." << box.r1 << ", not one run beside its boundary";
+      break;
+    }
+    landings[d] = l;
+  }
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFinish();
+  return result;
+}
+
+::testing::AssertionResult measure_strokes_in_own_window() {
+  const int previous = glutGetWindow();
+  glutInitWindowSize(window_size, window_size);
+  glutInitWindowPosition(main_window_x, main_window_y);
+  glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
+  const int window = glutCreateWindow("menu stroke measurement");
+  glutDisplayFunc([] {});  // the toolkit wants one; what it shows is drawn below
+  myinit();
+  ::testing::AssertionResult result = wait_current_window_placed();
+  if (result) result = measure_strokes();
+  Display* dpy = glXGetCurrentDisplay();
+  glutDestroyWindow(window);
+  glutMainLoopEvent();  // lets the toolkit take it down
+  XSync(dpy, False);    // gone from the server before anything else opens where it was
+  if (previous != 0) glutSetWindow(previous);
+  return result;
+}
+
+PixelBox stroke_box(const Segment& s) {
+  const std::optional<Landing>& l = landings[direction(s)];
+  if (!l) {
+    std::fprintf(stderr, "stroke_box: this program never measured where its GL driver puts lines\n");
+    std::abort();
+  }
+  return predict(s, *l);
+}
+
+std::optional<PixelPos> stroke_pixel(const Image& img, const Segment& s, int along) {
+  if (img.width != window_size || img.height != window_size) return std::nullopt;
+  const PixelBox b = stroke_box(s);
+  if (vertical(s)) return PixelPos{b.c0, pixel_of(img, s.x0, along).row};
+  return PixelPos{pixel_of(img, along, s.y0).col, b.r0};
+}
+
+}  // namespace testkit

@@ -1,0 +1,41 @@
+// Where this GL driver puts a one-pixel line that lies exactly on the boundary between two columns
+// (or rows) of pixels. GL leaves the side to the implementation and lets it depend on the line's
+// direction: llvmpipe draws the line x = -150 on column 99, the last of the File column, softpipe
+// on column 100, the first of the Edit column, and softpipe moves a horizontal line one pixel along
+// when it is drawn right to left. Every stroke of the menu lies on such a boundary.
+//
+// So the kit measures it, once per process: a line of each direction drawn alone on white and read
+// back. GL rasterises by fixed rules on the pixel grid, so a line of the same direction lands the
+// same way wherever it lies on the grid; paint_test holds every stroke of the menu to this.
+#pragma once
+
+#include "probe.h"
+
+#include <optional>
+
+namespace testkit {
+
+// Pixels of a 500 x 500 window, top row first, both ends included.
+struct PixelBox {
+  int c0, c1, r0, r1;
+  bool operator==(const PixelBox& o) const { return c0 == o.c0 && c1 == o.c1 && r0 == o.r0 && r1 == o.r1; }
+};
+
+// Measures in the current GL window, which must be 500 x 500, set up by myinit and placed on the
+// screen; leaves it cleared to its clear colour. False, with the reason, if a line did not come out
+// as one straight pixel-wide run.
+::testing::AssertionResult measure_strokes();
+// The same in a window of its own, opened for it and closed again before it returns: for programs
+// that have no GL window of their own (the end-to-end tests, the tour). glutInit must have run.
+::testing::AssertionResult measure_strokes_in_own_window();
+
+// The pixels a horizontal or vertical segment covers in a 500 x 500 window. Ends the program with a
+// message if nothing has been measured.
+PixelBox stroke_box(const Segment& s);
+
+// The pixel of a 500 x 500 picture that shows the stroke at world coordinate `along` on its length.
+// Nothing for a picture of another size: scaled, a boundary need not stay a boundary once the
+// driver has rounded it, and where such a line lands was not measured.
+std::optional<PixelPos> stroke_pixel(const Image& img, const Segment& s, int along);
+
+}  // namespace testkit

@@ -1,0 +1,41 @@
+// The X server a test program runs on. By default every test program starts a virtual server of its
+// own (Xvfb on a free display number), so that no test sees another test's windows or pointer and
+// the developer's own display is never touched. MENU_TEST_DISPLAY names a server to use instead, for
+// watching the tests or trying a GL driver of one's own; MENU_TEST_DESKTOP=1 runs a window manager
+// (openbox) and a compositing manager (xcompmgr) on the server of its own, as on a desktop.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace testkit {
+
+class XServer {
+ public:
+  // Starts Xvfb and, with `desktop`, openbox and xcompmgr on it; waits until each is up.
+  explicit XServer(bool desktop = false);
+  ~XServer();  // stops them
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }  // why it could not start
+  const std::string& name() const { return name_; }    // as DISPLAY takes it, e.g. ":7"
+  pid_t pid() const { return xvfb_; }
+  void stop();
+
+ private:
+  pid_t xvfb_ = -1, wm_ = -1, compositor_ = -1;
+  std::string name_, error_;
+};
+
+// For a test program's main: sets DISPLAY to the server the tests run on, starting one of the program's
+// own unless MENU_TEST_DISPLAY names one; the server stops when the program ends. False, with the
+// reason on standard error, if there is none.
+bool use_test_display();
+
+// Whether a window manager runs on the display (it says so on the root window, as EWMH asks).
+bool window_manager_running(const std::string& display_name);
+
+}  // namespace testkit
