@@ -1,15 +1,21 @@
-# Shared by the scripts: the build, and a virtual X server when no display is reachable.
+# Shared by the scripts: the builds, and a virtual X server for the tour and the benchmarks when no
+# display is reachable (the tests start servers of their own).
 # shellcheck shell=bash
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${MENU_BUILD_DIR:-$root/build}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-build() {  # build DIR [cmake options...]
-  local dir=$1
+# build DIR [-DOPTION=VALUE...] [TARGET...]: configures DIR with the options and builds the targets
+# (all of them by default), showing CMake's progress as it goes.
+build() {
+  local dir=$1 options=() targets=()
   shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  for a in "$@"; do
+    if [[ $a == -D* ]]; then options+=("$a"); else targets+=(--target "$a"); fi
+  done
+  cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null
+  cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
 display_reachable() {

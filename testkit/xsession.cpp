@@ -332,9 +332,19 @@ void XSession::press(int button) {
   XFlush(dpy_);
 }
 
-void XSession::release(int button) {
+bool XSession::release(int button) {
   XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), False, CurrentTime);
-  XFlush(dpy_);
+  const unsigned int held = button >= 1 && button <= 5 ? Button1Mask << (button - 1) : 0;  // 6 and up have none
+  const auto end = Clock::now() + milliseconds(10000);
+  for (;;) {
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(dpy_, DefaultRootWindow(dpy_), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    if ((mask & held) == 0) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
 }
 
 void XSession::click(Window w, int x, int y, int button) {

@@ -101,7 +101,10 @@ class XSession {
   void move(Window w, int x, int y);
   void move(const Geometry& g, int x, int y);  // the same, where the window was found to be: no round trip
   void press(int button = 1);
-  void release(int button = 1);
+  // Then waits until the server no longer holds the button: a window manager holds the pointer still (a passive
+  // grab) until it has looked at a press, and a flood of presses sent meanwhile can leave it stuck.
+  // False if it is still held after ten seconds.
+  bool release(int button = 1);
   void click(Window w, int x, int y, int button = 1);
 
   // Changes to a window as a user (or a window manager) would make them.

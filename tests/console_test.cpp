@@ -50,8 +50,7 @@ TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
   const int presses = 800;
   for (int i = 0; i < presses; ++i) {
     x.press();
-    x.release();
-    if (i % 100 == 99) x.sync();
+    ASSERT_TRUE(x.release()) << "press " << i << " is still held";
   }
   x.move(w, 50, 125);  // onto OPEN: the last thing it does is highlight it
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {

@@ -19,8 +19,10 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
   for (int i = 0; i < 20000; ++i) {
     const int px = around(), py = around();
     const bool open_or_exit_place = px >= -1 && px <= 101 && py >= 99 && py <= 251;
+    // a press outside the window is the desktop's: a window manager opens its own menus there
+    const bool inside = px >= 0 && px < window_size && py >= 0 && py < window_size;
     x.move(w, px, py);
-    if (i % 10 == 0 && !open_or_exit_place) {
+    if (i % 10 == 0 && inside && !open_or_exit_place) {
       x.press(1 + static_cast<int>(rng() % 3));
       x.release(1);
       x.release(2);
