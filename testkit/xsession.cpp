@@ -354,21 +354,25 @@ void XSession::click(Window w, int x, int y, int button) {
 }
 
 void XSession::move_window(Window w, int x, int y) {
+  QuietErrors quiet(dpy_);  // the window may be gone with its program
   XMoveWindow(dpy_, w, x, y);
   XSync(dpy_, False);
 }
 
 void XSession::resize_window(Window w, int width, int height) {
+  QuietErrors quiet(dpy_);  // the window may be gone with its program
   XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(dpy_, False);
 }
 
 void XSession::unmap(Window w) {
+  QuietErrors quiet(dpy_);  // the window may be gone with its program
   XUnmapWindow(dpy_, w);
   XSync(dpy_, False);
 }
 
 void XSession::map(Window w) {
+  QuietErrors quiet(dpy_);  // the window may be gone with its program
   XMapWindow(dpy_, w);
   XSync(dpy_, False);
 }

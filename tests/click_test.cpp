@@ -8,8 +8,9 @@
 #include "screens.h"
 #include "xsession.h"
 
-
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xproto.h>
 
 #include <array>
 #include <climits>
@@ -207,4 +208,27 @@ TEST_F(ClickTest, ExitSaysSoAndEndsWithStatusZero) {
         press(0, 250);  // bottom-left corner of EXIT
       },
       ::testing::ExitedWithCode(0), "^\nExit \n$");
+}
+
+// What OPEN needs on a driver that reads a window back from the X server before it draws (softpipe):
+// the server refuses that read for a window not wholly on the screen, as a new Open window is, and
+// the refusal is passed over; every other X error still ends the program as Xlib's own handler does.
+TEST(XErrors, ARefusedReadBackIsPassedOverAndEveryOtherErrorEndsTheProgram) {
+  glutSetWindow(test_window());
+  Display* dpy = glXGetCurrentDisplay();
+  ASSERT_NE(dpy, nullptr);
+  const XErrorHandler installed = XSetErrorHandler(nullptr);  // the one main installed, put back below
+  XSetErrorHandler(installed);
+  auto raise = [&](unsigned char error, unsigned char request) {
+    XErrorEvent e{};
+    e.type = 0;
+    e.display = dpy;
+    e.error_code = error;
+    e.request_code = request;
+    return installed(dpy, &e);
+  };
+  EXPECT_EQ(raise(BadMatch, X_GetImage), 0);  // and this test program goes on
+  EXPECT_EXIT(raise(BadWindow, X_GetImage), ::testing::ExitedWithCode(1), "X Error of failed request:  BadWindow");
+  EXPECT_EXIT(raise(BadMatch, X_ConfigureWindow), ::testing::ExitedWithCode(1),
+              "X Error of failed request:  BadMatch.*\n.*X_ConfigureWindow");
 }
