@@ -1,6 +1,7 @@
 // The program through the X server, beside the floor program: start-up (exec to first painted frame,
-// peak resident memory), latency of one real motion until the window's image changes, and throughput
-// of a flood of motions with the CPU time each costs the program and the X server (XSERVER_PID).
+// peak resident memory), latency of one real motion until the one pixel it changes shows it, and
+// throughput of a flood of motions with the CPU time each costs the program and the X server
+// (XSERVER_PID).
 #include "xsession.h"
 
 #include <algorithm>
@@ -44,15 +45,22 @@ Figures measure(XSession& x, const std::string& binary, pid_t server) {
   f.startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   f.peak_mib = child.peak_resident_kib() / 1024.0;
 
-  // latency: one motion at a time, alternating between two places that repaint differently
+  // latency: one motion at a time, alternating between FILE and EDIT; both programs paint the File
+  // header blue, then white, then blue again, so one pixel of it tells when a motion has been answered
   std::vector<double> lat;
-  Image last = x.wait_still(w, milliseconds(100), patience);
+  x.wait_still(w, milliseconds(100), patience);
+  const int col = 50, row = 5;  // in the File header, off its label
   for (int i = 0; i < 200; ++i) {
+    const Rgb want = i % 2 ? white : highlight_blue;
     const auto s = Clock::now();
     x.move(w, i % 2 ? 150 : 50, 25);
-    auto [img, changed] = x.wait_image(w, [&](const Image& now) { return !(now == last); }, patience);
+    for (auto p = x.pixel(w, col, row); !(p && matches(*p, want)); p = x.pixel(w, col, row)) {
+      if (Clock::now() - s > patience) {
+        std::fprintf(stderr, "pointer_bench: motion %d was never answered\n", i);
+        std::exit(1);
+      }
+    }
     lat.push_back(std::chrono::duration<double, std::milli>(Clock::now() - s).count());
-    last = std::move(img);
   }
   std::sort(lat.begin(), lat.end());
   f.median_ms = lat[lat.size() / 2];
