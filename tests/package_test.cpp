@@ -1,6 +1,7 @@
 // Installing the program as a user would: `cmake --install` of this build into a prefix of the test's
-// own, and the Debian package made by script/package, unpacked into a folder of the test's own. Both
-// start on the test's X server and paint their first frame; nothing is installed into the system.
+// own, whose name holds a space, and removed again as the README says; and the Debian package made by
+// script/package, checked by lintian and unpacked into a folder of the test's own. Both start on the
+// test's X server and paint their first frame; nothing is installed into the system.
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -67,12 +68,29 @@ struct Scratch {
   return ::testing::AssertionSuccess();
 }
 
+// Every message, as the manual page shows it between quotes.
+const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New -> File\"", "\"New -> Project\"",
+                                "\"UNDO\"", "\"REDO\""};
+
+// The page renders as man shows it, without a warning, and names every message.
+::testing::AssertionResult manual_page_renders(const fs::path& page) {
+  if (!fs::exists(page)) return ::testing::AssertionFailure() << page << " is missing";
+  const Ran warnings = run("MANWIDTH=80 man --warnings -l " + quoted(page) + " 2>&1 >/dev/null");
+  if (warnings.status != 0 || !warnings.output.empty())
+    return ::testing::AssertionFailure() << "man warns about " << page << ":\n" << warnings.output;
+  const Ran text = run("MANWIDTH=200 man -l " + quoted(page) + " 2>/dev/null | col -b");
+  for (const char* m : messages)
+    if (text.output.find(m) == std::string::npos)
+      return ::testing::AssertionFailure() << "the manual page does not name the message " << m << ":\n" << text.output;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
-TEST(Install, IntoAPrefixRunsAndHasItsLauncherEntryAndIcon) {
+TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
   Scratch scratch;
   ASSERT_FALSE(scratch.dir.empty());
-  const fs::path prefix = scratch.dir / "prefix";
+  const fs::path prefix = scratch.dir / "a prefix";  // a space, as in a user's own folders
   const Ran installed = run("cmake --install " + quoted(MENU_BUILD_DIR) + " --prefix " + quoted(prefix));
   ASSERT_EQ(installed.status, 0) << installed.output;
 
@@ -83,6 +101,9 @@ TEST(Install, IntoAPrefixRunsAndHasItsLauncherEntryAndIcon) {
   const Ran valid = run("desktop-file-validate " + quoted(entry));
   EXPECT_EQ(valid.status, 0) << valid.output;
   EXPECT_EQ(valid.output, "") << "desktop-file-validate has something to say";
+  // its bin/ need not be on PATH: the entry names the binary itself, quoted for the space
+  const Ran exec = run("grep '^Exec=' " + quoted(entry));
+  EXPECT_EQ(exec.output, "Exec=\"" + (prefix / "bin/menu").string() + "\"\n");
 
   const Image icon = read_png((prefix / "share/icons/hicolor/256x256/apps" / (package + ".png")).string());
   ASSERT_FALSE(icon.empty()) << "the icon is no readable PNG";
@@ -92,6 +113,16 @@ TEST(Install, IntoAPrefixRunsAndHasItsLauncherEntryAndIcon) {
   const fs::path doc = prefix / "share/doc" / package;
   EXPECT_TRUE(fs::exists(doc / "README.md"));
   EXPECT_TRUE(fs::exists(doc / "docs/00-start.png")) << "the README's pictures beside it";
+  EXPECT_TRUE(fs::exists(doc / "LICENSE"));
+  EXPECT_TRUE(manual_page_renders(prefix / "share/man/man1/menu.1.gz"));
+
+  // the README's way out: nothing of the program is left, the prefix itself stays
+  const Ran removed = run("cmake --build " + quoted(MENU_BUILD_DIR) + " --target uninstall");
+  ASSERT_EQ(removed.status, 0) << removed.output;
+  std::string left;
+  for (const auto& e : fs::recursive_directory_iterator(prefix)) left += e.path().string() + "\n";
+  EXPECT_EQ(left, "") << "left behind";
+  EXPECT_TRUE(fs::is_directory(prefix));
 }
 
 TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
@@ -130,8 +161,29 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
   for (std::string line; std::getline(lines, line);)
     EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|tour|floor|gtest|include/|\\.a$"))) << line;
 
+  for (const std::string path : {"./usr/share/man/man1/menu.1.gz", "./usr/share/doc/glut-menu-bar/copyright",
+                                 "./usr/share/doc/glut-menu-bar/changelog.gz"})
+    EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path << " missing:\n" << contents.output;
+
+  // Debian's own checker: no error and no warning (as root it says so first; that line is not its verdict)
+  const Ran lint = run("lintian " + quoted(deb));
+  EXPECT_EQ(lint.status, 0) << lint.output;
+  std::istringstream verdict(lint.output);
+  for (std::string line; std::getline(verdict, line);)
+    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+
   const fs::path unpacked = scratch.dir / "unpacked";
   const Ran x = run("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked));
   ASSERT_EQ(x.status, 0) << x.output;
   EXPECT_TRUE(starts_and_paints(unpacked / "usr/bin/menu"));
+  EXPECT_TRUE(manual_page_renders(unpacked / "usr/share/man/man1/menu.1.gz"));
+  const Ran entry = run("grep '^Exec=' " + quoted(unpacked / "usr/share/applications/glut-menu-bar.desktop"));
+  EXPECT_EQ(entry.output, "Exec=menu\n") << "on PATH, as Debian's entries name their programs";
+
+  // built with Debian's hardening: bound at start-up, a stack protector, fortified calls
+  const fs::path binary = unpacked / "usr/bin/menu";
+  EXPECT_NE(run("readelf -d " + quoted(binary)).output.find("BIND_NOW"), std::string::npos);
+  const std::string symbols = run("nm -D " + quoted(binary)).output;
+  EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << symbols;
+  EXPECT_NE(symbols.find("__printf_chk"), std::string::npos) << symbols;
 }
