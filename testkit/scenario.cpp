@@ -42,9 +42,10 @@ std::vector<Step> edit_visit() {
 std::vector<Step> leftover_steps() {
   return {
       {"press EDIT", Act::press, 150, 25, "", edit_menu_open},
-      {"onto FILE: REDO and a pressed EDIT stay", Act::move, 50, 25, "", switched_to_file},
-      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", switched_to_edit},
-      {"onto FILE once more", Act::move, 50, 25, "", switched_to_file},
+      // over the bar from outside the window: each of these leftovers lasts one motion on the header
+      {"onto FILE: REDO and a pressed EDIT stay", Act::move, 50, 25, "", switched_to_file, {{150, -20}, {50, -20}}},
+      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", switched_to_edit, {{50, -20}, {150, -20}}},
+      {"onto FILE once more", Act::move, 50, 25, "", switched_to_file, {{150, -20}, {50, -20}}},
       {"onto SAVE", Act::move, 50, 175, "", [](const Image& i) {
          Shows s(i);
          return file_items(s.header(file_header, pressed_gray), &save_item);
@@ -54,7 +55,7 @@ std::vector<Step> leftover_steps() {
          return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white)
              .cell(open_item, white).cell(save_item, highlight_blue).cell(exit_item, white)
              .area("column under EDIT", edit_column_rect, background_gray);
-       }},
+       }, {{-20, 175}, {-20, 25}}},  // round OPEN and NEW >, which would light on the way
       {"rest on NEW >", Act::move, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
       {"into the submenu: NEW > stays lit", Act::move, 150, 75, "", [](const Image& i) { return new_submenu_lit(i, &sub_file); }},
       {"press NEW >: the header divider is gone", Act::press, 50, 75, "", [](const Image& i) {

@@ -27,6 +27,10 @@ struct Step {
   int x, y;              // pixels of the main window, at 500 x 500
   std::string message;   // what the program must write, if anything
   View shows;            // what the window must show afterwards
+  // Where the tour's pointer goes on its way here from the step before, in pixels of the window (they
+  // may lie outside it), before it comes onto the step's place in one motion: around cells that a
+  // straight way would repaint first, for steps that show what one motion leaves on screen.
+  std::vector<PixelPos> via = {};
 };
 
 // The everyday path: onto FILE, press, rest on NEW >, onto PROJECT, press, press the background.

@@ -318,6 +318,18 @@ std::optional<XSession::Geometry> XSession::geometry(Window w) {
   return Geometry{x, y, a.width, a.height};
 }
 
+std::optional<PixelPos> XSession::pointer(Window w) {
+  QuietErrors quiet(dpy_);
+  Window root = 0, child = 0;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  XWindowAttributes a{};
+  if (XGetWindowAttributes(dpy_, w, &a) == 0 || XQueryPointer(dpy_, w, &root, &child, &rx, &ry, &wx, &wy, &mask) == 0)
+    return std::nullopt;
+  if (wx < 0 || wy < 0 || wx >= a.width || wy >= a.height) return std::nullopt;
+  return PixelPos{wx, wy};
+}
+
 void XSession::move(Window w, int x, int y) {
   if (const auto g = geometry(w)) move(*g, x, y);
 }

@@ -97,6 +97,9 @@ class XSession {
   struct Geometry { int x, y, width, height; };  // x, y of the top-left corner on the screen
   std::optional<Geometry> geometry(Window w);
 
+  // Where the pointer is, in pixels of the window w; nothing when it is outside the window.
+  std::optional<PixelPos> pointer(Window w);
+
   // Real pointer events through XTEST; positions in pixels of the window w.
   void move(Window w, int x, int y);
   void move(const Geometry& g, int x, int y);  // the same, where the window was found to be: no round trip

@@ -1,13 +1,20 @@
 // The tour: starts the real program on the X server in DISPLAY, plays the everyday path through the
 // File menu, a visit to the Edit menu and a route past what stays painted on purpose, with real
-// pointer events; keeps a PNG of the window after every step, passes the program's messages through
-// to the console and ends it through EXIT.
+// pointer events; keeps a PNG of the window after every step and an animation of the whole route,
+// tour.gif, in which the pointer travels from step to step in small real moves; passes the program's
+// messages through to the console and ends it through EXIT.
 //   tour [--out DIR]      (default DIR: tour)
+#include "animation.h"
 #include "scenario.h"
+#include "strokes.h"
+
+#include <GL/freeglut.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +53,13 @@ int main(int argc, char** argv) {
     std::cerr << "tour: no X server with the XTEST extension at DISPLAY\n";
     return 1;
   }
+  // where this GL driver puts the menu's strokes, which every step checks: a window of its own for a
+  // moment, closed before the program starts
+  glutInit(&argc, argv);
+  if (const auto measured = measure_strokes_in_own_window(); !measured) {
+    std::cerr << "tour: " << measured.message() << "\n";
+    return 1;
+  }
   std::error_code made;
   std::filesystem::create_directories(out, made);
   if (made) {
@@ -68,15 +82,44 @@ int main(int argc, char** argv) {
       ++failures;
     }
   };
+  Animation movie;
+  auto frame = [&](const Image& img, int centiseconds) {
+    if (!img.empty() && !movie.add(img, x.pointer(w), centiseconds)) {
+      std::cerr << "tour: frame " << movie.frames() << " does not fit the animation\n";
+      ++failures;
+    }
+  };
   Image first;
   if (!wait_view(x, w, bar_only, patience, &first)) ++failures;
   keep(first, "start");
+  frame(first, 100);
+
+  // The pointer's way from where it is to a step's place, in moves of a few pixels along straight
+  // lines, each a real motion the program answers, and a frame once the window has settled on it;
+  // after waypoints, onto the step's place in one motion.
+  const int stride = 12;
+  std::optional<PixelPos> at = x.pointer(w);
+  auto travel = [&](const Step& step) {
+    std::vector<PixelPos> legs = step.via;
+    legs.push_back({step.x, step.y});
+    for (const PixelPos& to : legs) {
+      if (at && !(to.col == step.x && to.row == step.y && !step.via.empty())) {
+        const int moves = std::max(std::abs(to.col - at->col), std::abs(to.row - at->row)) / stride;
+        for (int k = 1; k < moves; ++k) {
+          x.move(w, at->col + (to.col - at->col) * k / moves, at->row + (to.row - at->row) * k / moves);
+          frame(x.wait_still(w, milliseconds(30), patience), 4);
+        }
+      }
+      at = to;
+    }
+  };
 
   std::vector<Step> steps = typical_sequence();
   for (auto more : {edit_visit(), leftover_steps(), exit_steps()}) steps.insert(steps.end(), more.begin(), more.end());
   Session session(x, menu, w);
   std::size_t shown = 0;
   for (const Step& step : steps) {
+    travel(step);
     const auto r = session.play(step, patience);
     std::cout << menu.output().substr(shown) << std::flush;  // the program's messages, as they came
     shown = menu.output().size();
@@ -84,7 +127,10 @@ int main(int argc, char** argv) {
       std::cerr << "tour: " << r.message() << "\n";
       ++failures;
     }
-    if (step.shows) keep(session.last(), step.name);
+    if (step.shows) {
+      keep(session.last(), step.name);
+      frame(session.last(), step.act == Act::press ? 90 : 60);  // a press: the pointer rests a moment
+    }
   }
   const auto status = menu.wait_exit(patience);
   std::cout << menu.output().substr(shown) << std::flush;
@@ -92,6 +138,12 @@ int main(int argc, char** argv) {
     std::cerr << "tour: the program did not end with status 0 after EXIT\n";
     ++failures;
   }
-  std::cerr << "tour: " << n << " pictures in " << out << "/" << (failures ? ", with failures above" : "") << "\n";
+  std::string error;
+  if (!movie.write(out + "/tour.gif", error)) {
+    std::cerr << "tour: cannot write " << out << "/tour.gif: " << error << "\n";
+    ++failures;
+  }
+  std::cerr << "tour: " << n << " pictures and tour.gif of " << movie.frames() << " frames in " << out << "/"
+            << (failures ? ", with failures above" : "") << "\n";
   return failures == 0 ? 0 : 1;
 }
