@@ -1,9 +1,8 @@
 // The tour's animation: frames indexed into one exact palette, written as a looping GIF89a.
 #include "animation.h"
 
-#include <gif_lib.h>
-
 #include <fcntl.h>
+#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 
 namespace testkit {
 
+// the arrow as it looks
+// clang-format off
 const std::vector<std::string> pointer_arrow = {
     "W..........",
     "WW.........",
@@ -33,6 +34,7 @@ const std::vector<std::string> pointer_arrow = {
     "......WBBW.",
     ".......WW..",
 };
+// clang-format on
 
 Image with_pointer(const Image& img, PixelPos tip) {
   Image out = img;
@@ -170,7 +172,8 @@ ReadAnimation read_gif(const std::string& path) {
       for (int col = 0; col < d.Width; ++col) {
         const int index = frame.RasterBits[static_cast<std::size_t>(row) * d.Width + col];
         const int x = d.Left + col, y = d.Top + row;
-        if (index == control.TransparentColor || index >= map->ColorCount || x >= out.width || y >= out.height) continue;
+        if (index == control.TransparentColor || index >= map->ColorCount || x >= out.width || y >= out.height)
+          continue;
         std::uint8_t* p = &shown.rgb[(static_cast<std::size_t>(y) * out.width + x) * 3];
         p[0] = map->Colors[index].Red, p[1] = map->Colors[index].Green, p[2] = map->Colors[index].Blue;
       }

@@ -4,11 +4,11 @@
 // dithering), pixels that did not change since the frame before are transparent, and it loops.
 #pragma once
 
-#include "probe.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "probe.h"
 
 namespace testkit {
 

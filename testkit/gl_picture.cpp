@@ -1,13 +1,13 @@
 #include "gl_picture.h"
 
-#include "xsession.h"
-
-#include <GL/gl.h>
 #include <GL/freeglut.h>
+#include <GL/gl.h>
 #include <GL/glx.h>
 
 #include <cstring>
 #include <thread>
+
+#include "xsession.h"
 
 namespace testkit {
 

@@ -1,17 +1,17 @@
 // Measuring where lines on pixel boundaries land, and predicting every stroke from that.
 #include "strokes.h"
 
-#include "gl_picture.h"
-#include "main.h"
-
+#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
-#include <GL/freeglut.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include "gl_picture.h"
+#include "main.h"
 
 namespace testkit {
 
@@ -22,7 +22,9 @@ enum Direction { down, up, rightwards, leftwards, direction_count };
 // What a line of one direction covers, relative to the pixel boundaries it lies on: `across` is the
 // side (-1: the column left of a vertical line or the row above a horizontal one, 0: the other), and
 // `lo` and `hi` move the ends of its run from the boundaries at its ends.
-struct Landing { int across, lo, hi; };
+struct Landing {
+  int across, lo, hi;
+};
 std::optional<Landing> landings[direction_count];
 
 // The measuring lines, in the middle of the window, away from every edge.
@@ -38,7 +40,9 @@ bool vertical(const Segment& s) { return s.x0 == s.x1; }
 
 // The boundaries a segment lies on, as pixel indices of a 500 x 500 window: the column or row index
 // of the pixel just after the boundary it runs along, and of those at its two ends, lower first.
-struct Boundaries { int across, lo, hi; };
+struct Boundaries {
+  int across, lo, hi;
+};
 Boundaries boundaries(const Segment& s) {
   if (vertical(s)) return {s.x0 + world_half, world_half - std::max(s.y0, s.y1), world_half - std::min(s.y0, s.y1)};
   return {world_half - s.y0, std::min(s.x0, s.x1) + world_half, std::max(s.x0, s.x1) + world_half};

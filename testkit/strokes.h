@@ -9,9 +9,9 @@
 // same way wherever it lies on the grid; paint_test holds every stroke of the menu to this.
 #pragma once
 
-#include "probe.h"
-
 #include <optional>
+
+#include "probe.h"
 
 namespace testkit {
 

@@ -1,12 +1,12 @@
 // Entry point of the test programs that drive the real program through the X server: a server of
 // their own (or the one MENU_TEST_DISPLAY names), where its GL driver puts lines, then the tests.
-#include "strokes.h"
-#include "xserver.h"
-
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include "strokes.h"
+#include "xserver.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

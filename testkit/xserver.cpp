@@ -104,8 +104,8 @@ XServer::XServer(bool desktop) {
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   char c = 0;
-  while (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(start_patience).count())) > 0 && read(fds[0], &c, 1) == 1 &&
-         c != '\n')
+  while (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(start_patience).count())) > 0 &&
+         read(fds[0], &c, 1) == 1 && c != '\n')
     number += c;
   close(fds[0]);
   if (number.empty()) {

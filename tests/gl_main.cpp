@@ -1,13 +1,13 @@
 // Entry point of the in-process test programs: a server of their own (or the one MENU_TEST_DISPLAY
 // names), the window the tests draw into, opened as main opens the program's, and where this GL
 // driver puts lines, measured in it before any test draws.
+#include <cstdio>
+#include <cstdlib>
+
 #include "gl_window.h"
 #include "main.h"
 #include "strokes.h"
 #include "xserver.h"
-
-#include <cstdio>
-#include <cstdlib>
 
 static int window_id = 0;
 int test_window() { return window_id; }

@@ -1,8 +1,8 @@
 // A long session at the program's own pace: its resident memory stays flat.
-#include "e2e_fixture.h"
-
 #include <iterator>
 #include <thread>
+
+#include "e2e_fixture.h"
 
 #ifndef __SANITIZE_ADDRESS__  // under ASan freed memory sits in quarantine, so resident size says nothing
 // A long session at the program's own pace keeps its memory flat. Each motion is sent only once the
@@ -12,14 +12,18 @@
 // the machine's load.)
 TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
   // the File menu open, then round its items; each step changes the pixel it is checked by
-  struct Visit { int x, y; const Cell& cell; Rgb shows; };
+  struct Visit {
+    int x, y;
+    const Cell& cell;
+    Rgb shows;
+  };
   const Visit round[] = {
-      {50, 75, new_item, highlight_blue},      // NEW >: the submenu opens
-      {150, 125, sub_project, highlight_blue}, // PROJECT
-      {50, 125, open_item, highlight_blue},    // OPEN: the submenu goes
+      {50, 75, new_item, highlight_blue},       // NEW >: the submenu opens
+      {150, 125, sub_project, highlight_blue},  // PROJECT
+      {50, 125, open_item, highlight_blue},     // OPEN: the submenu goes
       {50, 175, save_item, highlight_blue},
       {50, 225, exit_item, highlight_blue},
-      {400, 400, exit_item, white},            // the background: the menu at rest
+      {400, 400, exit_item, white},  // the background: the menu at rest
   };
   x.click(w, 50, 25);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
@@ -40,7 +44,7 @@ TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
     }
   };
   const int motions = 12000;  // about 1.3 ms each on llvmpipe; a leak of 200 bytes a call shows as 5 MiB
-  session(motions);  // warm-up: whatever the first calls of each kind allocate
+  session(motions);           // warm-up: whatever the first calls of each kind allocate
   const long before = menu->resident_kib();
   session(motions);
   session(motions);
@@ -49,7 +53,7 @@ TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
   // Not a per-motion allowance: noise. Measured between runs: the heap is trimmed and regrown by about
   // 1 MiB, and one anonymous mapping of 1 MiB is resident at one reading and not at the next.
   const long allowance_kib = 2048;
-  EXPECT_LE(after, before + allowance_kib) << "resident memory grew from " << before << " KiB to " << after
-                                           << " KiB over " << 2 * motions << " motions";
+  EXPECT_LE(after, before + allowance_kib)
+      << "resident memory grew from " << before << " KiB to " << after << " KiB over " << 2 * motions << " motions";
 }
 #endif

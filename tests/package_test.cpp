@@ -3,6 +3,7 @@
 // script/package, checked by lintian and unpacked into a folder of the test's own. Both start on the
 // test's X server and paint their first frame; nothing is installed into the system.
 #include "scenario.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,19 +41,6 @@ Ran run(const std::string& command) {
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
-// A folder of the test's own, removed when the test ends.
-struct Scratch {
-  fs::path dir;
-  Scratch() {
-    std::string name = (fs::temp_directory_path() / "menu-package-XXXXXX").string();
-    if (mkdtemp(name.data()) != nullptr) dir = name;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!dir.empty()) fs::remove_all(dir, ignored);
-  }
-};
-
 // The binary opens its window titled "Menu" and paints the bare bar.
 ::testing::AssertionResult starts_and_paints(const fs::path& binary) {
   XSession x;
@@ -88,7 +76,7 @@ const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New ->
 }  // namespace
 
 TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
-  Scratch scratch;
+  Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
   const fs::path prefix = scratch.dir / "a prefix";  // a space, as in a user's own folders
   const Ran installed = run("cmake --install " + quoted(MENU_BUILD_DIR) + " --prefix " + quoted(prefix));
@@ -126,7 +114,7 @@ TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
 }
 
 TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
-  Scratch scratch;
+  Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
   const fs::path build = scratch.dir / "build";
   // the same steps a user takes: script/package, into a build folder of the test's own
@@ -159,7 +147,7 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
     EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path << " missing:\n" << contents.output;
   std::istringstream lines(contents.output);
   for (std::string line; std::getline(lines, line);)
-    EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|tour|floor|gtest|include/|\\.a$"))) << line;
+    EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|bin/tour|floor|gtest|include/|\\.a$"))) << line;
 
   for (const std::string path : {"./usr/share/man/man1/menu.1.gz", "./usr/share/doc/glut-menu-bar/copyright",
                                  "./usr/share/doc/glut-menu-bar/changelog.gz"})

@@ -1,9 +1,6 @@
 // The tour as script/run --tour plays it, on the test's X server: to its end, with a picture of every
 // step and an animation of the whole route that giflib reads back as the window showed it, in the
 // menu's own colours, with the pointer drawn in where the tour moved it.
-#include "animation.h"
-#include "xsession.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -11,22 +8,14 @@
 #include <filesystem>
 #include <regex>
 
+#include "animation.h"
+#include "scratch.h"
+#include "xsession.h"
+
 using namespace testkit;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Scratch {  // a folder of the test's own, removed when it ends
-  fs::path dir;
-  Scratch() {
-    std::string name = (fs::temp_directory_path() / "menu-tour-XXXXXX").string();
-    if (mkdtemp(name.data()) != nullptr) dir = name;
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!dir.empty()) fs::remove_all(dir, ignored);
-  }
-};
 
 bool in_palette(Pixel p) {
   for (Rgb c : {background_gray, pressed_gray, highlight_blue, white, black})
@@ -37,7 +26,7 @@ bool in_palette(Pixel p) {
 }  // namespace
 
 TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
-  Scratch scratch;
+  Scratch scratch("menu-tour");
   ASSERT_FALSE(scratch.dir.empty());
   Child tour(TOUR_BINARY_PATH, {"--out", scratch.dir.string()}, {}, Stdout::pipe);
   const auto status = tour.wait_exit(milliseconds(600000));
@@ -47,7 +36,8 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
 
   std::smatch said;
   const std::string errors = tour.errors();
-  ASSERT_TRUE(std::regex_search(errors, said, std::regex(R"(tour: 27 pictures and tour\.gif of (\d+) frames)"))) << errors;
+  ASSERT_TRUE(std::regex_search(errors, said, std::regex(R"(tour: 27 pictures and tour\.gif of (\d+) frames)")))
+      << errors;
   const std::size_t frames = std::stoul(said[1]);
 
   const ReadAnimation movie = read_gif((scratch.dir / "tour.gif").string());
@@ -78,7 +68,8 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
   const PixelPos tip{400, 400};
   const Image expected = with_pointer(pressed, tip);
   ASSERT_FALSE(expected == pressed);
-  const bool shown = std::any_of(movie.frames.begin(), movie.frames.end(), [&](const Image& f) { return f == expected; });
+  const bool shown =
+      std::any_of(movie.frames.begin(), movie.frames.end(), [&](const Image& f) { return f == expected; });
   EXPECT_TRUE(shown) << "no frame shows the step's picture with the pointer at (400, 400)";
   for (std::size_t dy = 0; dy < pointer_arrow.size(); ++dy)
     for (std::size_t dx = 0; dx < pointer_arrow[dy].size(); ++dx) {
