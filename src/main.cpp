@@ -33,8 +33,8 @@ void display() {
 
 static XErrorHandler xlib_handler = nullptr;  // Xlib's own: prints the error and exits with status 1
 
-// The refused read-back leaves the driver's copy of the window as it was; the window's first expose
-// repaints it whole.
+// The refused read-back leaves the driver's copy of the window as it was, which does no harm: display
+// starts by clearing the whole window.
 static int on_x_error(Display* dpy, XErrorEvent* e) {
   if (e->error_code == BadMatch && e->request_code == X_GetImage) return 0;
   return xlib_handler(dpy, e);
