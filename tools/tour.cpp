@@ -99,19 +99,20 @@ int main(int argc, char** argv) {
   // after waypoints, onto the step's place in one motion.
   const int stride = 12;
   std::optional<PixelPos> at = x.pointer(w);
-  auto travel = [&](const Step& step) {
-    std::vector<PixelPos> legs = step.via;
-    legs.push_back({step.x, step.y});
-    for (const PixelPos& to : legs) {
-      if (at && !(to.col == step.x && to.row == step.y && !step.via.empty())) {
-        const int moves = std::max(std::abs(to.col - at->col), std::abs(to.row - at->row)) / stride;
-        for (int k = 1; k < moves; ++k) {
-          x.move(w, at->col + (to.col - at->col) * k / moves, at->row + (to.row - at->row) * k / moves);
-          frame(x.wait_still(w, milliseconds(30), patience), 4);
-        }
+  auto walk_to = [&](PixelPos to) {
+    if (at) {
+      const int moves = std::max(std::abs(to.col - at->col), std::abs(to.row - at->row)) / stride;
+      for (int k = 1; k < moves; ++k) {
+        x.move(w, at->col + (to.col - at->col) * k / moves, at->row + (to.row - at->row) * k / moves);
+        frame(x.wait_still(w, milliseconds(30), patience), 4);
       }
-      at = to;
     }
+    at = to;
+  };
+  auto travel = [&](const Step& step) {
+    for (const PixelPos& to : step.via) walk_to(to);
+    if (step.via.empty()) walk_to({step.x, step.y});
+    else at = PixelPos{step.x, step.y};  // the step's own motion gets it there
   };
 
   std::vector<Step> steps = typical_sequence();
