@@ -371,10 +371,18 @@ void XSession::move_window(Window w, int x, int y) {
   XSync(dpy_, False);
 }
 
-void XSession::resize_window(Window w, int width, int height) {
-  QuietErrors quiet(dpy_);  // the window may be gone with its program
-  XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  XSync(dpy_, False);
+bool XSession::resize_window(Window w, int width, int height) {
+  {
+    QuietErrors quiet(dpy_);  // the window may be gone with its program
+    XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  }
+  const auto end = Clock::now() + milliseconds(10000);
+  for (;;) {
+    const auto g = geometry(w);
+    if (g && g->width == width && g->height == height) return true;
+    if (!g || Clock::now() >= end) return false;
+    std::this_thread::sleep_for(poll_step);
+  }
 }
 
 void XSession::unmap(Window w) {

@@ -112,7 +112,9 @@ class XSession {
 
   // Changes to a window as a user (or a window manager) would make them.
   void move_window(Window w, int x, int y);
-  void resize_window(Window w, int width, int height);
+  // Then waits until the server has the window at that size: a window manager applies a resize
+  // when it gets to it. False if it never does within ten seconds.
+  bool resize_window(Window w, int width, int height);
   void unmap(Window w);
   void map(Window w);
 

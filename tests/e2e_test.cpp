@@ -111,7 +111,7 @@ TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
       return s.result();
     };
   };
-  x.resize_window(w, size, size);
+  ASSERT_TRUE(x.resize_window(w, size, size));
   // the program has seen its new size once it has repainted at that size
   ASSERT_TRUE(wait_view(x, w, cells(false, nullptr), patience));
   auto at = [&](int px) { return px * size / window_size; };  // pixel of the 500 x 500 layout, scaled

@@ -53,12 +53,15 @@ TEST_F(E2eTest, EveryButtonOpensAndCloses) {
 }
 
 TEST_F(E2eTest, OnePixelWindowAndBack) {
-  x.resize_window(w, 1, 1);
-  x.wait_still(w, milliseconds(100), patience);
-  x.move(w, 0, 0);
-  x.click(w, 0, 0);
+  ASSERT_TRUE(x.resize_window(w, 1, 1));
+  x.click(w, 0, 0);  // the File header at any size: (0, 0) maps to the window's top-left corner
   x.move(w, 30, 30);  // outside the 1 x 1 window now
-  x.resize_window(w, window_size, window_size);
+  ASSERT_TRUE(x.resize_window(w, window_size, window_size));
+  // the program has seen its size again once it has repainted the bar at it, FILE pressed
+  ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
+    return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
+        .area("dropdown area", dropdown_area, background_gray).result();
+  }, patience));
   x.click(w, 400, 400);
   EXPECT_TRUE(wait_view(x, w, bar_only, patience));
   x.click(w, 150, 25);
