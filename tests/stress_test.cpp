@@ -54,6 +54,14 @@ TEST_F(E2eTest, EveryButtonOpensAndCloses) {
 
 TEST_F(E2eTest, OnePixelWindowAndBack) {
   ASSERT_TRUE(x.resize_window(w, 1, 1));
+  // Its one pixel shows what was the window's corner, white, until the program repaints at that size
+  // and it shows the middle of the world, background gray. (Grown again before that repaint, the
+  // program crashes inside Mesa softpipe's read-back of the window, in XGetSubImage.)
+  ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
+    return i.width == 1 && matches(i.at(0, 0), background_gray)
+               ? ::testing::AssertionSuccess()
+               : ::testing::AssertionFailure() << i.width << " x " << i.height << ", " << describe(i.at(0, 0));
+  }, patience));
   x.click(w, 0, 0);  // the File header at any size: (0, 0) maps to the window's top-left corner
   x.move(w, 30, 30);  // outside the 1 x 1 window now
   ASSERT_TRUE(x.resize_window(w, window_size, window_size));
