@@ -7,8 +7,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 void myinit() {
   glClearColor(background_gray.r, background_gray.g, background_gray.b, clear_alpha);
@@ -27,20 +25,4 @@ void display() {
   print_file(white);
   print_edit(white);
   glFlush();
-}
-
-/* X errors */
-
-static XErrorHandler xlib_handler = nullptr;  // Xlib's own: prints the error and exits with status 1
-
-// The refused read-back leaves the driver's copy of the window as it was, which does no harm: display
-// starts by clearing the whole window.
-static int on_x_error(Display* dpy, XErrorEvent* e) {
-  if (e->error_code == BadMatch && e->request_code == X_GetImage) return 0;
-  return xlib_handler(dpy, e);
-}
-
-void quiet_readback_errors() {
-  XErrorHandler previous = XSetErrorHandler(on_x_error);
-  if (previous != on_x_error) xlib_handler = previous;
 }

@@ -7,6 +7,7 @@
 #include "main.h"
 #include "menu_draw.h"
 #include "menu_model.h"
+#include "platform.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>
@@ -62,6 +63,7 @@ static void open_window() {
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
   glutCreateWindow("Open Menu");
   glutDisplayFunc(display);
+  prepare_window();
 }
 
 static void close_menus() {

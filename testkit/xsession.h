@@ -117,6 +117,9 @@ class XSession {
   bool resize_window(Window w, int width, int height);
   void unmap(Window w);
   void map(Window w);
+  // Asks the window's program to close it, as a window manager does for its close button
+  // (WM_DELETE_WINDOW, ICCCM 4.2.8.1).
+  void close_window(Window w);
 
   // The window's picture as the X server holds it (empty if it cannot be read). Parts off the screen
   // cannot be read and show magenta, a colour the menu never paints.

@@ -6,6 +6,8 @@
 
 #include "gl_window.h"
 #include "main.h"
+#include "platform.h"
+#include "platform_x11.h"
 #include "strokes.h"
 #include "xserver.h"
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
   glutInitWindowPosition(main_window_x + window_size + 100, main_window_y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
   window_id = glutCreateWindow("menu tests");
+  prepare_window();  // and so ends as the program does
   myinit();
   glutDisplayFunc(display);
   ::testing::AssertionResult ready = testkit::wait_current_window_placed();
@@ -33,10 +36,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", ready.message());
     return 1;
   }
-  const int status = RUN_ALL_TESTS();
-  // Mesa's softpipe crashes inside glXDestroyContext, in the toolkit's clean-up at exit, once a
-  // process has had two GL windows (the click tests open Open windows); the windows go with the X
-  // connection anyway, so the test program ends without that clean-up.
-  std::fflush(nullptr);
-  std::_Exit(status);
+  return RUN_ALL_TESTS();
 }

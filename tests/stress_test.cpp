@@ -1,7 +1,6 @@
-// Staying up: the real program under a flood of real pointer events, with every button, in a window
-// shrunk to one pixel, and with its X server taken away.
+// Staying up: the real program under a flood of real pointer events, with every button, and in a
+// window shrunk to one pixel. How it ends, its X server taken away among the ways, is end_test's.
 #include "e2e_fixture.h"
-#include "xserver.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -75,28 +74,4 @@ TEST_F(E2eTest, OnePixelWindowAndBack) {
   x.click(w, 150, 25);
   EXPECT_TRUE(wait_view(x, w, edit_menu_open, patience));
   EXPECT_TRUE(menu->running());
-}
-
-// A server of the test's own, so that it can be taken away.
-TEST(XServerGone, ProgramEndsPromptlyWithAMessage) {
-  XServer server;
-  ASSERT_TRUE(server.ok()) << server.error();
-  const std::string& name = server.name();
-  {
-    Child menu(menu_binary(), {}, {"DISPLAY=" + name});
-    {
-      XSession x(name.c_str());  // closed before the server goes, or Xlib would end this test program
-      ASSERT_TRUE(x.ok());
-      const Window w = x.wait_window("Menu", patience);
-      ASSERT_NE(w, 0u) << menu.errors();
-      ASSERT_TRUE(wait_view(x, w, bar_only, patience));
-    }
-    server.stop();
-    const auto status = menu.wait_exit(patience);
-    ASSERT_TRUE(status) << "still running with its server gone";
-    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_NE(WEXITSTATUS(*status), 0);
-    EXPECT_NE(menu.errors().find("X connection to " + name + " broken"), std::string::npos) << menu.errors();
-    EXPECT_EQ(menu.output(), "");
-  }
 }
