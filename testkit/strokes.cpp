@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "deadline.h"
 #include "gl_picture.h"
 #include "main.h"
 
@@ -26,6 +27,7 @@ struct Landing {
   int across, lo, hi;
 };
 std::optional<Landing> landings[direction_count];
+std::string renderer;
 
 // The measuring lines, in the middle of the window, away from every edge.
 constexpr Segment measured[direction_count] = {
@@ -71,6 +73,7 @@ std::pair<PixelBox, int> ink(const Image& img) {
 }  // namespace
 
 ::testing::AssertionResult measure_strokes() {
+  if (const GLubyte* name = glGetString(GL_RENDERER)) renderer = reinterpret_cast<const char*>(name);
   GLfloat clear[4] = {0, 0, 0, 0};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   ::testing::AssertionResult result = ::testing::AssertionSuccess();
@@ -111,7 +114,11 @@ std::pair<PixelBox, int> ink(const Image& img) {
   glutInitWindowSize(window_size, window_size);
   glutInitWindowPosition(main_window_x, main_window_y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
-  const int window = glutCreateWindow("menu stroke measurement");
+  const int window = [] {
+    Deadline mapped("the X server to map the stroke-measurement window (inside glutCreateWindow)",
+                     std::chrono::milliseconds(60000));
+    return glutCreateWindow("menu stroke measurement");
+  }();
   glutDisplayFunc([] {});  // the toolkit wants one; what it shows is drawn below
   myinit();
   ::testing::AssertionResult result = wait_current_window_placed();
@@ -123,6 +130,8 @@ std::pair<PixelBox, int> ink(const Image& img) {
   if (previous != 0) glutSetWindow(previous);
   return result;
 }
+
+const std::string& measured_renderer() { return renderer; }
 
 PixelBox stroke_box(const Segment& s) {
   const std::optional<Landing>& l = landings[direction(s)];

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "probe.h"
 
@@ -28,6 +29,10 @@ struct PixelBox {
 // The same in a window of its own, opened for it and closed again before it returns: for programs
 // that have no GL window of their own (the end-to-end tests, the tour). glutInit must have run.
 ::testing::AssertionResult measure_strokes_in_own_window();
+
+// The GL renderer the lines were measured on, as GL_RENDERER names it (e.g. "llvmpipe (LLVM 15.0.6,
+// 256 bits)" or "softpipe"); empty before.
+const std::string& measured_renderer();
 
 // The pixels a horizontal or vertical segment covers in a 500 x 500 window. Ends the program with a
 // message if nothing has been measured.

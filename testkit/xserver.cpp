@@ -3,6 +3,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,11 +48,20 @@ pid_t spawn(const std::vector<std::string>& command, const std::string& display,
   _exit(127);
 }
 
+// Asks the child to end, and makes it end if it has not within a few seconds.
 void end(pid_t& pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
+  const auto end_at = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= end_at) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   pid = -1;
 }
 
@@ -85,6 +95,50 @@ bool wm_check(Display* dpy) {
   return found;
 }
 
+}  // namespace
+
+bool wm_state_normal(Display* dpy, Window w) {
+  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool normal = XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
+                                         &data) == Success &&
+                      type == wm_state && format == 32 && count >= 1 &&
+                      reinterpret_cast<unsigned long*>(data)[0] == NormalState;
+  if (data != nullptr) XFree(data);
+  return normal;
+}
+
+namespace {
+
+// openbox announces itself on the root window (_NET_SUPPORTING_WM_CHECK) before its event loop runs,
+// and a map request that reaches it in between is dropped: the window stays unmapped under the root
+// for good, and glutCreateWindow, which waits for the window to be mapped, with it. So the window
+// manager counts as running once it has taken on a window of the kit's own, asked again every 100 ms.
+bool wm_takes_windows(const std::string& display, pid_t wm) {
+  const auto end_at = std::chrono::steady_clock::now() + start_patience;
+  std::unique_ptr<Display, int (*)(Display*)> dpy(XOpenDisplay(display.c_str()), XCloseDisplay);
+  if (!dpy) return false;
+  const Window probe = XCreateSimpleWindow(dpy.get(), DefaultRootWindow(dpy.get()), 0, 0, 10, 10, 0, 0, 0);
+  XStoreName(dpy.get(), probe, "menu test kit: is the window manager running?");
+  bool taken = false;
+  auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+  while (!taken && running(wm) && std::chrono::steady_clock::now() < end_at) {
+    if (std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(100)) {
+      XMapWindow(dpy.get(), probe);
+      XSync(dpy.get(), False);
+      asked = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    taken = wm_state_normal(dpy.get(), probe);
+  }
+  XDestroyWindow(dpy.get(), probe);
+  XSync(dpy.get(), False);
+  return taken;
+}
+
 bool compositor_check(Display* dpy) {
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy));
   return XGetSelectionOwner(dpy, XInternAtom(dpy, selection.c_str(), False)) != None;
@@ -109,7 +163,8 @@ XServer::XServer(bool desktop) {
     number += c;
   close(fds[0]);
   if (number.empty()) {
-    error_ = "could not start a virtual X server (is Xvfb installed? script/setup installs it)";
+    error_ = "no virtual X server (Xvfb) said it was up within " + std::to_string(start_patience.count()) +
+             " s (is it installed? script/setup installs it)";
     stop();
     return;
   }
@@ -117,13 +172,21 @@ XServer::XServer(bool desktop) {
   if (!desktop) return;
   wm_ = spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, name_);
   if (!wait_until(name_, wm_, wm_check)) {
-    error_ = "openbox did not start on " + name_ + " (script/setup installs it)";
+    error_ = "openbox did not start on " + name_ + " within " + std::to_string(start_patience.count()) +
+             " s (script/setup installs it)";
+    stop();
+    return;
+  }
+  if (!wm_takes_windows(name_, wm_)) {
+    error_ = "openbox started on " + name_ + " but took on no window within " +
+             std::to_string(start_patience.count()) + " s";
     stop();
     return;
   }
   compositor_ = spawn({"xcompmgr"}, name_);
   if (!wait_until(name_, compositor_, compositor_check)) {
-    error_ = "xcompmgr did not start on " + name_ + " (script/setup installs it)";
+    error_ = "xcompmgr did not start on " + name_ + " within " + std::to_string(start_patience.count()) +
+             " s (script/setup installs it)";
     stop();
   }
 }

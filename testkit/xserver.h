@@ -5,6 +5,7 @@
 // (openbox) and a compositing manager (xcompmgr) on the server of its own, as on a desktop.
 #pragma once
 
+#include <X11/Xlib.h>
 #include <sys/types.h>
 
 #include <string>
@@ -34,6 +35,9 @@ class XServer {
 // own unless MENU_TEST_DISPLAY names one; the server stops when the program ends. False, with the
 // reason on standard error, if there is none.
 bool use_test_display();
+
+// Whether a window manager has taken the window on and shows it: WM_STATE NormalState (ICCCM 4.1.3.1).
+bool wm_state_normal(Display* dpy, Window w);
 
 // Whether a window manager runs on the display (it says so on the root window, as EWMH asks).
 bool window_manager_running(const std::string& display_name);

@@ -255,26 +255,11 @@ bool XSession::window_manager() {
   return *window_manager_;
 }
 
-// A window manager sets WM_STATE on a client window once it has taken it on (ICCCM 4.1.3.1).
-static bool managed(Display* dpy, Window w) {
-  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool normal = XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
-                                         &data) == Success &&
-                      type == wm_state && format == 32 && count >= 1 &&
-                      reinterpret_cast<unsigned long*>(data)[0] == NormalState;
-  if (data != nullptr) XFree(data);
-  return normal;
-}
-
 bool XSession::placed(Window w) {
   if (!is_viewable(w)) return false;
   if (!window_manager()) return true;
   QuietErrors quiet(dpy_);
-  return managed(dpy_, w);
+  return wm_state_normal(dpy_, w);
 }
 
 bool XSession::is_viewable(Window w) {

@@ -15,6 +15,8 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace testkit;
@@ -190,6 +192,45 @@ TEST_F(ClickTest, OpenMakesANewWindowEveryPress) {
   // Out of the way of later tests, though not destroyed: Mesa's softpipe crashes inside
   // glXDestroyContext when a second GL window is taken down.
   for (std::size_t i = had; i < after.size(); ++i) x.unmap(after[i]);
+  glutSetWindow(test_window());
+}
+
+// How often a new window is repainted before anyone looks at it depends on how the X server sends
+// its Expose events, so the repaints are counted here: myinit never runs for an Open window, so its
+// first repaint clears black and every later one background gray.
+std::vector<Pixel> open_window_repaints;  // the middle of the Open window after each repaint
+
+TEST_F(ClickTest, AnOpenWindowClearsBlackOnItsFirstRepaintAndGrayOnEveryLaterOne) {
+  XSession x;
+  ASSERT_TRUE(x.ok());
+  show(file_open);
+  ASSERT_EQ(stdout_of([] { press(50, 125); }), "\nOpen \n");
+  const int open = glutGetWindow();
+  ASSERT_NE(open, test_window());
+  open_window_repaints.clear();
+  glutDisplayFunc([] {  // display as the toolkit calls it, looked at as soon as it has painted
+    display();
+    const Image img = read_front_buffer();
+    open_window_repaints.push_back(img.at(img.width / 2, img.height / 2));
+  });
+  auto repainted = [&](std::size_t n) {
+    const auto end = Clock::now() + milliseconds(20000);
+    while (open_window_repaints.size() < n && Clock::now() < end) {
+      glutMainLoopEvent();
+      std::this_thread::sleep_for(milliseconds(2));
+    }
+    return open_window_repaints.size() >= n;
+  };
+  ASSERT_TRUE(repainted(1)) << "the Open window was never repainted";
+  glutSetWindow(open);
+  glutPostRedisplay();
+  ASSERT_TRUE(repainted(open_window_repaints.size() + 1)) << "no repaint after a redisplay";
+  EXPECT_TRUE(matches(open_window_repaints.front(), black)) << describe(open_window_repaints.front());
+  for (std::size_t i = 1; i < open_window_repaints.size(); ++i)
+    EXPECT_TRUE(matches(open_window_repaints[i], background_gray)) << "repaint " << i << ": "
+                                                                   << describe(open_window_repaints[i]);
+  glutDisplayFunc(display);
+  x.unmap(glXGetCurrentDrawable());  // out of the way of later tests (see above)
   glutSetWindow(test_window());
 }
 

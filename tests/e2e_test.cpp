@@ -46,8 +46,13 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, window_size);
     EXPECT_EQ(g->height, window_size);
-    // its first repaint: cleared black, since myinit never ran for it, and nothing of the menu in view
-    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-250, 250, -250, 250}, black).result(); }, patience));
+    // Cleared and nothing of the menu in view: black on its first repaint, background gray on any
+    // later one, and how many the server asks for first is its own affair (click_test counts them).
+    EXPECT_TRUE(wait_view(x, open, [](const Image& i) {
+      const auto black_clear = Shows(i).area("whole window", {-250, 250, -250, 250}, black).result();
+      if (black_clear) return black_clear;
+      return Shows(i).area("whole window", {-250, 250, -250, 250}, background_gray).result();
+    }, patience));
     // on a bare X server it lands over the main window: move it out of the way
     x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
     x.unmap(open);  // a later repaint clears to background gray

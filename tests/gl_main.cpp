@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "deadline.h"
 #include "gl_window.h"
 #include "main.h"
 #include "platform.h"
@@ -26,7 +27,11 @@ int main(int argc, char** argv) {
   // beside where the Open windows of the click tests open
   glutInitWindowPosition(main_window_x + window_size + 100, main_window_y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
-  window_id = glutCreateWindow("menu tests");
+  {
+    testkit::Deadline mapped("the X server to map the test window (inside glutCreateWindow)",
+                             std::chrono::milliseconds(60000));
+    window_id = glutCreateWindow("menu tests");
+  }
   prepare_window();  // and so ends as the program does
   myinit();
   glutDisplayFunc(display);

@@ -1,6 +1,7 @@
 // The real program starting on the test's X server: its window, where it is, and its first frame
 // as the X server shows it, with and without command-line arguments the toolkit does not know.
 #include "scenario.h"
+#include "strokes.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,8 @@ TEST(Start, RunsWithoutRasteriserThreadsUnlessTheUserAsksForThem) {
       {"the user's own setting wins", {"LP_NUM_THREADS=2"}, 2},
       {"not set: none", {"LP_NUM_THREADS"}, 0},
   }};
+  // the driver as the kit found it when it measured the strokes, in a process of its own
+  if (measured_renderer().rfind("llvmpipe", 0) != 0) GTEST_SKIP() << "the GL driver is " << measured_renderer();
   XSession x;
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& row : rows) {
@@ -65,7 +68,6 @@ TEST(Start, RunsWithoutRasteriserThreadsUnlessTheUserAsksForThem) {
     const auto names = menu.thread_names();
     const auto workers = static_cast<std::size_t>(
         std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("llvmpipe-", 0) == 0; }));
-    if (row.workers > 0 && workers == 0) GTEST_SKIP() << "the GL driver here is not llvmpipe";
     EXPECT_EQ(workers, row.workers);
   }
 }
