@@ -48,3 +48,64 @@ stop_xvfb() {
     xvfb_pid=
   fi
 }
+
+# Windows: freeglut built for MinGW-w64 from Debian's source package, once, into the cache.
+cache_dir=${MENU_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/menu}
+mingw_toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+# The Debian archive this machine's apt reads its packages from (LABEL: Debian or Debian-Security).
+debian_archive() {
+  apt-get indextargets --format '$(ORIGIN)|$(LABEL)|$(REPO_URI)|$(CODENAME)' 'Created-By: Packages' |
+    awk -F'|' -v label="$1" '$1 == "Debian" && $2 == label {print $3, $4; exit}'
+}
+
+# Prints the prefix freeglut for Windows is installed in, building it first if it is not there yet.
+# Its source is Debian's source package of the freeglut this machine has, fetched with a deb-src
+# entry of apt's in a folder of its own, so that the machine's own apt sources are left as they are.
+windows_freeglut() {
+  local version
+  version=$(dpkg-query -W -f='${source:Version}' freeglut3-dev 2>/dev/null || true)
+  [[ -n $version ]] || version=$(apt-cache policy freeglut3-dev | awk '/Candidate:/ {print $2}')
+  local prefix=$cache_dir/freeglut-$version-mingw64
+  if [[ -f $prefix/.built ]]; then
+    echo "$prefix"
+    return
+  fi
+  local work archive codename
+  work=$(mktemp -d)
+  read -r archive codename < <(debian_archive Debian)
+  mkdir -p "$work/apt/lists/partial" "$work/apt/sources" "$work/apt/cache/archives/partial"
+  cat >"$work/apt/sources/freeglut.sources" <<SOURCES
+Types: deb-src
+URIs: $archive
+Suites: $codename
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+  local apt=(apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$work/apt/sources"
+             -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache" -o APT::Sandbox::User=root)
+  echo "windows: building freeglut $version for MinGW-w64 from its Debian source package into $prefix" >&2
+  if ! (cd "$work" && "${apt[@]}" update && "${apt[@]}" source --download-only "freeglut=$version" &&
+        dpkg-source -x ./*.dsc src &&
+        cmake -S src -B build -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_INSTALL_PREFIX="$prefix" -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON \
+          -DFREEGLUT_REPLACE_GLUT=ON -DFREEGLUT_BUILD_DEMOS=OFF &&
+        cmake --build build -j "$jobs" && cmake --install build) >"$work/log" 2>&1; then
+    cat "$work/log" >&2
+    rm -rf "$work"
+    echo "windows: building freeglut for Windows failed (its output is above)" >&2
+    return 1
+  fi
+  rm -rf "$work"
+  touch "$prefix/.built"
+  echo "$prefix"
+}
+
+# windows_build DIR TYPE: cross-builds menu.exe for Windows in DIR (Release or Debug).
+windows_build() {
+  local dir=$1 type=$2 freeglut
+  freeglut=$(windows_freeglut)
+  cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_PREFIX_PATH="$freeglut" \
+    -DCMAKE_BUILD_TYPE="$type" -DMENU_TESTS=OFF >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}

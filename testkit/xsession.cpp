@@ -1,183 +1,18 @@
-// Child processes with their console on a pseudo-terminal or a pipe, and X windows found, driven and
-// read back through the X server.
+// X windows found, driven and read back through the X server.
 #include "xsession.h"
 
 #include "xserver.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#ifndef MENU_BINARY_PATH
-#define MENU_BINARY_PATH "menu"
-#endif
-
 namespace testkit {
-
-constexpr milliseconds poll_step{5};  // how often a wait looks again
-
-std::string menu_binary() {
-  const char* env = std::getenv("MENU_BINARY");
-  return env != nullptr && *env != '\0' ? env : MENU_BINARY_PATH;
-}
-
-/* child process */
-
-static void set_nonblocking(int fd) {
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
-Child::Child(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env,
-             Stdout out) {
-  // every descriptor made here is close-on-exec: the child keeps only what dup2 gives it as 0, 1 and 2
-  int err[2] = {-1, -1}, pipe_out[2] = {-1, -1}, terminal = -1, console = -1;
-  if (pipe2(err, O_CLOEXEC) != 0) return;
-  if (out == Stdout::terminal) {
-    termios tio{};
-    cfmakeraw(&tio);  // bytes arrive as written: no echo, no "\n" -> "\r\n"
-    tio.c_cflag |= CS8 | CREAD;
-    if (openpty(&terminal, &console, nullptr, &tio, nullptr) != 0) return;
-    fcntl(terminal, F_SETFD, FD_CLOEXEC);
-    fcntl(console, F_SETFD, FD_CLOEXEC);
-  } else if (pipe2(pipe_out, O_CLOEXEC) != 0) {
-    return;
-  }
-  pid_ = fork();
-  if (pid_ == 0) {
-    if (out == Stdout::terminal) {
-      setsid();
-      ioctl(console, TIOCSCTTY, 0);  // its controlling terminal, as in a shell
-      dup2(console, 0);
-      dup2(console, 1);
-    } else {
-      const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      dup2(null, 0);
-      dup2(pipe_out[1], 1);
-    }
-    dup2(err[1], 2);
-    for (const std::string& e : env) {
-      if (e.find('=') == std::string::npos) unsetenv(e.c_str());
-      else putenv(const_cast<char*>(e.c_str()));
-    }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    std::fprintf(stderr, "cannot run %s: %s\n", path.c_str(), std::strerror(errno));
-    _exit(127);
-  }
-  close(err[1]);
-  err_ = err[0];
-  if (out == Stdout::terminal) {
-    close(console);
-    out_ = terminal;
-  } else {
-    close(pipe_out[1]);
-    if (out == Stdout::closed_pipe) close(pipe_out[0]);  // nobody will ever read it
-    else out_ = pipe_out[0];
-  }
-  set_nonblocking(out_);
-  set_nonblocking(err_);
-}
-
-Child::~Child() {
-  if (pid_ > 0 && !status_) {
-    kill(pid_, SIGKILL);
-    int st = 0;
-    waitpid(pid_, &st, 0);
-  }
-  if (out_ >= 0) close(out_);
-  if (err_ >= 0) close(err_);
-}
-
-bool Child::running() {
-  if (pid_ <= 0) return false;
-  if (!status_) {
-    int st = 0;
-    if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = st;
-  }
-  return !status_;
-}
-
-// Everything that can be read now; EAGAIN: nothing more yet; 0 or EIO: the child closed its end.
-static void drain(int fd, std::string& into) {
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = fd >= 0 ? read(fd, buf, sizeof buf) : -1;
-    if (n <= 0) return;
-    into.append(buf, static_cast<std::size_t>(n));
-  }
-}
-
-bool Child::pump() {
-  drain(out_, output_);
-  drain(err_, errors_);
-  return running();
-}
-
-bool Child::wait_output(const std::string& text, milliseconds timeout, std::size_t from) {
-  const auto end = Clock::now() + timeout;
-  for (;;) {
-    const bool alive = pump();
-    if (output_.find(text, std::min(from, output_.size())) != std::string::npos) return true;
-    if (Clock::now() >= end) return false;
-    if (!alive) {  // the last bytes may still sit in the terminal or the pipe
-      pump();
-      return output_.find(text, std::min(from, output_.size())) != std::string::npos;
-    }
-    pollfd p[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    poll(p, 2, static_cast<int>(poll_step.count()));
-  }
-}
-
-std::optional<int> Child::wait_exit(milliseconds timeout) {
-  const auto end = Clock::now() + timeout;
-  while (pump()) {
-    if (Clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(poll_step);
-  }
-  pump();
-  return status_;
-}
-
-std::vector<std::string> Child::thread_names() const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
-    std::ifstream in(task.path() / "comm");
-    std::string name;
-    if (std::getline(in, name)) names.push_back(name);
-  }
-  return names;
-}
-
-static long proc_status_kib(pid_t pid, const char* key) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-  return 0;
-}
-
-long Child::resident_kib() const { return proc_status_kib(pid_, "VmRSS:"); }
-long Child::peak_resident_kib() const { return proc_status_kib(pid_, "VmHWM:"); }
 
 /* X session */
 

@@ -1,9 +1,9 @@
-// The real program as a user meets it: started as a child on an X server with its standard output on
-// a pseudo-terminal or a pipe and its standard error apart, its windows found by title, driven with
-// real pointer events (XTEST) and looked at through the X server's copy of its windows. Shared by the
-// end-to-end tests, the tour and the benchmarks.
+// The real program as a user meets it, through the X server: its windows found by title, driven with
+// real pointer events (XTEST) and looked at through the X server's copy of them. The program itself
+// runs as a Child (child.h). Shared by the end-to-end tests, the tour and the benchmarks.
 #pragma once
 
+#include "child.h"
 #include "probe.h"
 
 #include <X11/Xlib.h>
@@ -16,56 +16,6 @@
 #include <vector>
 
 namespace testkit {
-
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-
-// The built program, for tests that start it: MENU_BINARY in the environment, else the path the
-// build configured into the test kit.
-std::string menu_binary();
-
-// What a child's standard output is connected to. Its standard error always has a pipe of its own,
-// so a message on the wrong stream shows.
-enum class Stdout {
-  terminal,     // a pseudo-terminal, which is also its standard input: a user's shell
-  pipe,         // a pipe read by the test: `menu | tee log`
-  closed_pipe,  // a pipe whose reading end is closed before the child writes: `menu | head -n 0`
-};
-
-// A child process with its console. `env` entries are NAME=VALUE to set, or a bare NAME to unset.
-// Output is read only while one of the waits below runs, on the caller's thread, so no reader
-// outlives the descriptors it reads.
-class Child {
- public:
-  Child(const std::string& path, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-        Stdout out = Stdout::terminal);
-  ~Child();  // kills the child if it still runs, then reaps it
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t pid() const { return pid_; }
-  const std::string& output() const { return output_; }  // standard output read so far
-  const std::string& errors() const { return errors_; }  // standard error read so far
-
-  // Reads whatever has arrived without waiting; true while the child runs.
-  bool pump();
-  // Waits until standard output since `from` contains the text; false on time-out.
-  bool wait_output(const std::string& text, milliseconds timeout, std::size_t from = 0);
-  // Waits for the child to end; its wait status, or nothing on time-out.
-  std::optional<int> wait_exit(milliseconds timeout);
-  bool running();
-  // The child's resident memory now and at its peak, in KiB, from /proc (0 once it has ended).
-  long resident_kib() const;
-  long peak_resident_kib() const;
-  // Its threads' names, from /proc (empty once it has ended).
-  std::vector<std::string> thread_names() const;
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;  // our ends: standard output (terminal or pipe) and standard error
-  std::optional<int> status_;
-  std::string output_, errors_;
-};
 
 // A connection to the X server named by DISPLAY (or the given name), with XTEST.
 class XSession {

@@ -35,6 +35,8 @@ TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
   ASSERT_TRUE(status) << "still running after SIGTERM";
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << "SIGTERM ends it as before";
   EXPECT_EQ(menu->output(), "\nSave \n\nUNDO\n");
+  // as printf writes them in the C runtime's text mode: on Windows each "\n" is "\r\n" there
+  EXPECT_EQ(menu->raw_output(), menu->windows() ? "\r\nSave \r\n\r\nUNDO\r\n" : "\nSave \n\nUNDO\n");
   w = 0;  // nothing to move the pointer out of
 }
 

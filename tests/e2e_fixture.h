@@ -20,6 +20,7 @@ class E2eTest : public ::testing::Test {
     ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
     const auto others = x.windows_titled("Menu");
     menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{}, std::vector<std::string>{}, out_);
+    ASSERT_TRUE(menu->started()) << menu->errors();
     w = x.wait_window("Menu", patience, others);
     ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->errors();
     ASSERT_TRUE(wait_view(x, w, bar_only, patience)) << "no first frame";

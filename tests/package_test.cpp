@@ -117,8 +117,8 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
   const fs::path build = scratch.dir / "build";
-  // the same steps a user takes: script/package, into a build folder of the test's own
-  const Ran made = run("MENU_BUILD_DIR=" + quoted(build) + " " + quoted(fs::path(MENU_SOURCE_DIR) / "script/package"));
+  // the same steps a user takes: script/package --deb, into a build folder of the test's own
+  const Ran made = run("MENU_BUILD_DIR=" + quoted(build) + " " + quoted(fs::path(MENU_SOURCE_DIR) / "script/package") + " --deb");
   ASSERT_EQ(made.status, 0) << made.output;
   const Ran arch = run("dpkg --print-architecture");
   ASSERT_EQ(arch.status, 0);

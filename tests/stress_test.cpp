@@ -42,7 +42,10 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
 }
 
 TEST_F(E2eTest, EveryButtonOpensAndCloses) {
-  for (int button = 1; button <= 7; ++button) {
+  // X has seven buttons, the wheel's four directions among them; the toolkit on Windows reports five
+  // (left, middle, right and the wheel turned either way) and passes the wheel's tilt over.
+  const int buttons = menu->windows() ? 5 : 7;
+  for (int button = 1; button <= buttons; ++button) {
     SCOPED_TRACE(button);
     x.click(w, 50, 25, button);
     EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));

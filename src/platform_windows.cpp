@@ -1,0 +1,56 @@
+// The program where the toolkit runs on Windows: the console, and the repaint the toolkit makes of its
+// own after every button release.
+#include "platform.h"
+
+#include <windows.h>
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+
+/* the console */
+
+void prepare_process() {
+  // The C runtime has no line buffering here (_IOLBF buffers fully), so standard output is left
+  // unbuffered: each printf is written whole as it is made and reaches a pipe or a file at once, in
+  // text mode, where "\n" becomes "\r\n" as every console program's does. A reader that has gone
+  // away makes the write fail; nothing ends the program for it.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+/* the repaint after a release */
+
+// The toolkit takes the mouse capture at a press and gives it up at the release, before it calls
+// mouse_func, and it answers the end of the capture (WM_CAPTURECHANGED) by invalidating the whole
+// window and painting it at once, which calls display: every release would repaint the bare bar over
+// the menu the press had just opened. That repaint is told from a real one by where it comes from: a
+// WM_PAINT sent from inside the toolkit's WM_CAPTURECHANGED, for a window that had nothing to repaint
+// when the capture changed, is the toolkit's own, and is passed over (the window is validated, as the
+// toolkit would have done). If part of the window was waiting to be repainted when the capture
+// changed (covered and uncovered just before), the repaint is a real one and goes ahead, once.
+static WNDPROC toolkit_proc = nullptr;  // the toolkit's window procedure, the same for all its windows
+static bool capture_changing = false;   // inside the toolkit's WM_CAPTURECHANGED
+static bool damage_waiting = false;     // the window had a part to repaint as the capture changed
+
+static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CAPTURECHANGED) {
+    damage_waiting = GetUpdateRect(window, nullptr, FALSE) != 0;
+    capture_changing = true;
+    const LRESULT result = CallWindowProc(toolkit_proc, window, message, wparam, lparam);
+    capture_changing = false;
+    return result;
+  }
+  if (message == WM_PAINT && capture_changing && !damage_waiting) {
+    ValidateRect(window, nullptr);
+    return 0;
+  }
+  return CallWindowProc(toolkit_proc, window, message, wparam, lparam);
+}
+
+void prepare_window() {
+  const HWND window = WindowFromDC(wglGetCurrentDC());  // the toolkit's window, whose GL context is current
+  if (window == nullptr) return;
+  const auto previous =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtr(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(window_proc)));
+  if (toolkit_proc == nullptr) toolkit_proc = previous;
+}

@@ -1,0 +1,95 @@
+// The download for Windows as a user gets it: script/package --zip's menu-VERSION-win64.zip (named by
+// MENU_WINDOWS_ZIP, which script/test --windows sets), unpacked into a folder of the test's own. It
+// holds menu.exe, the README and the licence in one folder; menu.exe asks for none but Windows' own
+// DLLs, carries the hardening the PE linker gives, and runs under Wine: its window, its first frame,
+// and a File menu that stays open once the button is up.
+#include "scenario.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+using namespace testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr milliseconds patience{10000};
+
+// Standard output and standard error of a shell command built from the test's own paths.
+std::string run(const std::string& command, int* status) {
+  std::string out;
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  const int st = pclose(p);
+  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+}  // namespace
+
+TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
+  const char* zip = std::getenv("MENU_WINDOWS_ZIP");
+  ASSERT_TRUE(zip != nullptr && fs::exists(zip)) << "MENU_WINDOWS_ZIP names no zip: script/test --windows makes it";
+  Scratch scratch("menu-zip");
+  ASSERT_FALSE(scratch.dir.empty());
+  int status = -1;
+  const std::string unpacked = run("cd '" + scratch.dir.string() + "' && unzip -q '" + zip + "'", &status);
+  ASSERT_EQ(status, 0) << unpacked;
+
+  std::set<std::string> files;
+  for (const auto& f : fs::recursive_directory_iterator(scratch.dir))
+    files.insert(fs::relative(f.path(), scratch.dir).string());
+  const std::string folder = fs::path(zip).stem().string();  // menu-VERSION-win64
+  EXPECT_EQ(files, (std::set<std::string>{folder, folder + "/menu.exe", folder + "/README.md", folder + "/LICENSE"}));
+  const fs::path exe = scratch.dir / folder / "menu.exe";
+  ASSERT_TRUE(fs::exists(exe));
+
+  const std::string pe = run("x86_64-w64-mingw32-objdump -p '" + exe.string() + "'", &status);
+  ASSERT_EQ(status, 0) << pe;
+  const std::set<std::string> windows_own = {"ADVAPI32.DLL", "GDI32.DLL",  "GLU32.DLL",  "KERNEL32.DLL",
+                                             "MSVCRT.DLL",   "OPENGL32.DLL", "USER32.DLL", "WINMM.DLL"};
+  std::istringstream lines(pe);
+  int dlls = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("DLL Name: ");
+    if (at == std::string::npos) continue;
+    ++dlls;
+    const std::string dll = upper(line.substr(at + 10));
+    EXPECT_TRUE(windows_own.count(dll)) << "menu.exe needs " << dll << ", which Windows does not have";
+  }
+  EXPECT_GT(dlls, 0) << pe;
+  for (const char* flag : {"DYNAMIC_BASE", "NX_COMPAT", "HIGH_ENTROPY_VA"})
+    EXPECT_NE(pe.find(flag), std::string::npos) << "menu.exe lacks " << flag;
+
+  XSession x;
+  ASSERT_TRUE(x.ok());
+  Child menu(exe.string(), {});
+  ASSERT_TRUE(menu.started()) << menu.errors();
+  const Window w = x.wait_window("Menu", patience);
+  ASSERT_NE(w, 0u) << menu.errors();
+  EXPECT_TRUE(wait_view(x, w, bar_only, patience));
+  x.click(w, 50, 25);  // FILE: open once the button is up
+  EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));
+  x.click(w, 50, 225);  // EXIT
+  const auto ended = menu.wait_exit(patience);
+  ASSERT_TRUE(ended) << "still running after EXIT";
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0);
+  EXPECT_EQ(menu.output(), "\nExit \n");
+  EXPECT_EQ(menu.errors(), "");
+}
