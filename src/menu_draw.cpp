@@ -58,7 +58,7 @@ void print_edit(float r, float g, float b) {
   glBegin(GL_LINES);
   vertices(header_divider);
   glColor3f(background_gray.r, background_gray.g, background_gray.b);
-  vertices(column_left_line);
+  vertices(file_column_side);
   glEnd();
   glFlush();
 }

@@ -17,7 +17,9 @@ void lines(Rgb c, std::initializer_list<Segment> s);   // set c, one GL_LINES ba
 void print_file(float r, float g, float b);  // File header, pressed gray while menu_drop is set; no flush
 void print_edit(float r, float g, float b);  // Edit header and bar filler, pressed gray while edit_drop is set
 
-/* File dropdown; none of these flush */
+/* File dropdown; none of these flush. print_exit draws the separators between all the items and the
+   column's right border: every repaint of the File items calls it after the others, so that those
+   lines go on top of the fills. */
 void print_new(float r, float g, float b);   // also the line under the Edit header
 void print_open(float r, float g, float b);
 void print_save(float r, float g, float b);

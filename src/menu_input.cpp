@@ -1,7 +1,8 @@
 // Click handling and hover tracking. Each routine tests its branches in a fixed order, one line of
 // condition each, against the hit bands of the model; edge values belong to the first branch that
 // takes them. What a branch leaves on screen from earlier calls is left there on purpose: a routine
-// repaints only its own cells and keeps no record of what is shown.
+// repaints only its own cells and keeps no record of what is shown. Every branch that repaints File
+// items paints print_exit last of them, since its lines lie on the other items' edges.
 #include "menu_input.h"
 
 #include "main.h"

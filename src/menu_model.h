@@ -21,15 +21,17 @@ constexpr int window_size = 2 * world_half; // pixels a side of a window; in the
 constexpr int main_window_x = 100,     main_window_y = 100;
 constexpr int open_window_x = -1000,   open_window_y = -200;   // negative: the window system places it
 
-/* grid */
+/* grid: every rectangle and line that bounds a column follows from these edges */
 constexpr int file_x0 = -world_half;        // left edge of the File column
 constexpr int split_x = -150;               // File column | Edit column
 constexpr int edit_x1 = -50;                // right edge of the Edit column, where the bar filler starts
 constexpr int cell_h  = 50;                 // height of the bar and of every item
 constexpr int bar_y1  = world_half;         // top of the bar
 constexpr int bar_y0  = bar_y1 - cell_h;    // bottom of the bar, top of the dropdowns
-constexpr int row_y0(int row) { return bar_y0 - row * cell_h; }  // rows 1 .. 4 hang below the bar
+constexpr int row_y0(int row) { return bar_y0 - row * cell_h; }  // rows 1, 2, ... hang below the bar
 constexpr int row_y1(int row) { return row_y0(row) + cell_h; }
+constexpr int file_rows   = 4;                  // NEW >, OPEN, SAVE, EXIT: the longest dropdown
+constexpr int dropdown_y0 = row_y0(file_rows);  // bottom of the File column and of the column under EDIT
 
 /* palette                                   r     g     b */
 constexpr Rgb background_gray             = {0.3f, 0.3f, 0.3f};
@@ -53,12 +55,12 @@ struct Cell {
   int label_y() const { return rect.y0 + label_inset; }
 };
 
-constexpr Rect file_column_rect = {file_x0, split_x, row_y0(4), bar_y0};  // the File dropdown column
-constexpr Rect edit_column_rect = {split_x, edit_x1, row_y0(4), bar_y0};  // under the Edit header
-constexpr Rect dropdown_area    = {file_x0, edit_x1, row_y0(4), bar_y0};  // all either menu paints below the bar
-constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};  // always white
-constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(2), row_y1(1)};  // both submenu cells
-constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};  // what clearSubSave erases
+constexpr Rect file_column_rect = {file_x0, split_x, dropdown_y0, bar_y0};  // the File dropdown column
+constexpr Rect edit_column_rect = {split_x, edit_x1, dropdown_y0, bar_y0};  // under the Edit header
+constexpr Rect dropdown_area    = {file_x0, edit_x1, dropdown_y0, bar_y0};  // all either menu paints below the bar
+constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};    // always white
+constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(2), row_y1(1)}; // both submenu cells
+constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};    // what clearSubSave erases: down to SAVE's bottom
 
 /*                                 rect                                          label      font */
 inline const Cell file_header  = {{file_x0, split_x, bar_y0, bar_y1},            "FILE",    header_font};
@@ -72,17 +74,23 @@ inline const Cell sub_project  = {{split_x, edit_x1, row_y0(2), row_y1(2)},     
 inline const Cell undo_item    = {{split_x, edit_x1, row_y0(1), row_y1(1)},      "UNDO",    item_font};
 inline const Cell redo_item    = {{split_x, edit_x1, row_y0(2), row_y1(2)},      "REDO",    item_font};
 
-/* strokes                                  x0       y0         x1       y1 */
-constexpr Segment header_divider      = {split_x, bar_y1,    split_x, bar_y0};     // between the headers
-constexpr Segment new_open_line       = {file_x0, row_y0(1), split_x, row_y0(1)};
-constexpr Segment open_save_line      = {file_x0, row_y0(2), split_x, row_y0(2)};
-constexpr Segment save_exit_line      = {file_x0, row_y0(3), split_x, row_y0(3)};
-constexpr Segment file_right_border   = {split_x, bar_y1,    split_x, row_y0(4)};  // up through the divider
-constexpr Segment column_left_line    = {split_x, bar_y0,    split_x, row_y0(4)};  // erased gray by print_edit
-constexpr Segment edit_top_line       = {split_x, bar_y0,    edit_x1, bar_y0};     // under the Edit header
-constexpr Segment edit_top_line_back  = {edit_x1, bar_y0,    split_x, bar_y0};     // the same, right to left
-constexpr Segment column_mid_line     = {split_x, row_y0(1), edit_x1, row_y0(1)};  // Undo | Redo, and the submenu cells
-constexpr Segment submenu_left_line   = {split_x, row_y1(1), split_x, row_y0(2)};
+/* the items of each dropdown, top to bottom; the tests press and hover over each one, so an item listed
+   here that a pointer routine has no branch for fails with the item's and the routine's names */
+inline const Cell* const file_menu_items[] = {&new_item, &open_item, &save_item, &exit_item};
+inline const Cell* const edit_menu_items[] = {&undo_item, &redo_item};
+inline const Cell* const submenu_items[]   = {&sub_file, &sub_project};
+
+/* strokes                                  x0       y0           x1       y1 */
+constexpr Segment header_divider      = {split_x, bar_y1,      split_x, bar_y0};       // between the headers
+constexpr Segment new_open_line       = {file_x0, row_y0(1),   split_x, row_y0(1)};    // File item separators
+constexpr Segment open_save_line      = {file_x0, row_y0(2),   split_x, row_y0(2)};
+constexpr Segment save_exit_line      = {file_x0, row_y0(3),   split_x, row_y0(3)};
+constexpr Segment file_right_border   = {split_x, bar_y1,      split_x, dropdown_y0};  // up through the divider
+constexpr Segment file_column_side    = {split_x, bar_y0,      split_x, dropdown_y0};  // the same below the bar: print_edit erases it
+constexpr Segment edit_top_line       = {split_x, bar_y0,      edit_x1, bar_y0};       // under the Edit header
+constexpr Segment edit_top_line_back  = {edit_x1, bar_y0,      split_x, bar_y0};       // the same, right to left
+constexpr Segment column_mid_line     = {split_x, row_y0(1),   edit_x1, row_y0(1)};    // Undo | Redo, and the submenu cells
+constexpr Segment submenu_left_line   = {split_x, row_y1(1),   split_x, row_y0(2)};
 
 /* hit bands, closed at both ends; neighbours share their edge value */
 constexpr Band x_band(const Rect& r) { return {r.x0, r.x1}; }

@@ -11,15 +11,16 @@
 
 namespace testkit {
 
-::testing::AssertionResult wait_current_window_placed() {
+::testing::AssertionResult wait_current_window_placed(milliseconds limit) {
   const Window w = glXGetCurrentDrawable();  // the toolkit draws straight into its X window
   XSession x;
   if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
-  const auto end = Clock::now() + milliseconds(20000);
+  const auto end = Clock::now() + limit;
   for (;;) {
     glutMainLoopEvent();
     if (x.placed(w)) return ::testing::AssertionSuccess();
-    if (Clock::now() >= end) return ::testing::AssertionFailure() << "the GL window was never placed on the screen";
+    if (Clock::now() >= end) return ::testing::AssertionFailure() << "the GL window was not placed on the screen within "
+                                                   << limit.count() / 1000 << " s";
     std::this_thread::sleep_for(milliseconds(2));
   }
 }

@@ -4,12 +4,14 @@
 
 #include "probe.h"
 
+#include <chrono>
+
 namespace testkit {
 
 // Pumps the toolkit's events until the current window is viewable and, where a window manager runs,
 // placed by it. A driver that reads the front buffer back from the X server (softpipe) can read
 // nothing of a window that is not viewable yet.
-::testing::AssertionResult wait_current_window_placed();
+::testing::AssertionResult wait_current_window_placed(std::chrono::milliseconds limit);
 
 // glFinish, then the whole front buffer of the current window, flipped to top row first.
 Image read_front_buffer();

@@ -2,7 +2,6 @@
 // "<what> at (col, row): expected R G B +-1, observed R G B".
 #include "probe.h"
 
-#include "strokes.h"
 
 #include <png.h>
 
@@ -56,27 +55,21 @@ static std::string rect_name(const std::string& name, const Rect& r) {
   return s.str();
 }
 
-// Collects every mismatch so that a failing probe reports all bad samples at once.
-class Report {
- public:
-  void mismatch(const std::string& what, PixelPos p, const std::string& expected, Pixel observed) {
-    if (count_++ < 6) text_ << "\n  " << where(what, p) << ": expected " << expected << ", observed " << describe(observed);
-  }
-  void fail(const std::string& line) {
-    ++count_;
-    text_ << "\n  " << line;
-  }
-  ::testing::AssertionResult result() const {
-    if (count_ == 0) return ::testing::AssertionSuccess();
-    auto r = ::testing::AssertionFailure() << count_ << " bad sample(s):" << text_.str();
-    if (count_ > 6) r << "\n  ...";
-    return r;
-  }
+void Report::mismatch(const std::string& what, PixelPos p, const std::string& expected, Pixel observed) {
+  if (count_++ < 6) text_ << "\n  " << where(what, p) << ": expected " << expected << ", observed " << describe(observed);
+}
 
- private:
-  int count_ = 0;
-  std::ostringstream text_;
-};
+void Report::fail(const std::string& line) {
+  ++count_;
+  text_ << "\n  " << line;
+}
+
+::testing::AssertionResult Report::result() const {
+  if (count_ == 0) return ::testing::AssertionSuccess();
+  auto r = ::testing::AssertionFailure() << count_ << " bad sample(s):" << text_.str();
+  if (count_ > 6) r << "\n  ...";
+  return r;
+}
 
 ::testing::AssertionResult probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c) {
   const int in = 3;  // away from the edges, where strokes lie
@@ -127,53 +120,6 @@ static void each_pixel(const Image& img, const Rect& box, F f) {
   each_pixel(img, label_box(cell), [&](PixelPos p, Pixel got) {
     if (matches(got, black)) report.mismatch(what, p, "not black", got);
   });
-  return report.result();
-}
-
-// Samples along a segment, each with the two pixels on either side of the edge it lies on, and the
-// one of them where this GL driver draws the stroke.
-struct StrokeSample { PixelPos a, b; std::optional<PixelPos> on; };
-static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment& s) {
-  std::vector<StrokeSample> out;
-  const bool vertical = s.x0 == s.x1;
-  const int lo = vertical ? std::min(s.y0, s.y1) : std::min(s.x0, s.x1);
-  const int hi = vertical ? std::max(s.y0, s.y1) : std::max(s.x0, s.x1);
-  for (int v = lo + 2; v < hi - 2; v += 4) {
-    const std::optional<PixelPos> on = stroke_pixel(img, s, v);
-    if (vertical) out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v), on});
-    else out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0), on});
-  }
-  return out;
-}
-
-static std::string segment_name(const std::string& name, const Segment& s) {
-  std::ostringstream o;
-  o << name << " (" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
-  return o.str();
-}
-
-::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
-  Report report;
-  const std::string what = "stroke " + segment_name(name, s);
-  for (const StrokeSample& t : stroke_samples(img, s)) {
-    if (!t.on) {
-      report.fail(what + ": where this GL driver draws lines is known for a 500 x 500 window only, not " +
-                  std::to_string(img.width) + " x " + std::to_string(img.height));
-      break;
-    }
-    const Pixel got = img.at(t.on->col, t.on->row);
-    if (!matches(got, c)) report.mismatch(what, *t.on, describe(c) + " (where this GL driver draws it)", got);
-  }
-  return report.result();
-}
-
-// Neither side: a stroke moved to the wrong side of its edge is still a stroke there.
-::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
-  Report report;
-  const std::string what = "no stroke " + segment_name(name, s);
-  for (const StrokeSample& t : stroke_samples(img, s))
-    for (PixelPos p : {t.a, t.b})
-      if (matches(img.at(p.col, p.row), c)) report.mismatch(what, p, "not " + describe(c), img.at(p.col, p.row));
   return report.result();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,17 @@ std::string describe(Pixel p);
 // The cell shows no label: not a black pixel in the label's box.
 ::testing::AssertionResult probe_no_label(const Image& img, const Cell& cell);
 
-// A stroke along a horizontal or vertical segment is drawn in c: at every sample along it, the pixel
-// beside the edge it lies on where this GL driver draws such a line (strokes.h) has colour c.
-::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c);
+// Collects every mismatch so that a failing probe reports all bad samples at once, in one format.
+class Report {
+ public:
+  void mismatch(const std::string& what, PixelPos p, const std::string& expected, Pixel observed);
+  void fail(const std::string& line);
+  ::testing::AssertionResult result() const;
 
-// No stroke of colour c lies on the segment: at every sample, neither pixel beside the edge has it.
-::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c);
+ private:
+  int count_ = 0;
+  std::ostringstream text_;
+};
 
 // Writes the picture as a PNG; false if it could not.
 bool write_png(const Image& img, const std::string& path);

@@ -103,7 +103,7 @@ std::vector<Step> exit_steps() {
   x_.move(w_, step.x, step.y);
   if (step.act == Act::press) {
     x_.press();
-    x_.release();
+    x_.release(1, timeout);
   } else if (step.act == Act::cover) {  // the pointer is outside: no movement repaints the menu first
     x_.unmap(w_);
     x_.map(w_);

@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "strokes.h"
+
 namespace testkit {
 
 void Shows::add(const ::testing::AssertionResult& r) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
+#include <vector>
 
 #include "deadline.h"
 #include "gl_picture.h"
@@ -109,19 +111,18 @@ std::pair<PixelBox, int> ink(const Image& img) {
   return result;
 }
 
-::testing::AssertionResult measure_strokes_in_own_window() {
+::testing::AssertionResult measure_strokes_in_own_window(std::chrono::milliseconds limit) {
   const int previous = glutGetWindow();
   glutInitWindowSize(window_size, window_size);
   glutInitWindowPosition(main_window_x, main_window_y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
-  const int window = [] {
-    Deadline mapped("the X server to map the stroke-measurement window (inside glutCreateWindow)",
-                     std::chrono::milliseconds(60000));
+  const int window = [limit] {
+    Deadline mapped("the X server to map the stroke-measurement window (inside glutCreateWindow)", limit);
     return glutCreateWindow("menu stroke measurement");
   }();
   glutDisplayFunc([] {});  // the toolkit wants one; what it shows is drawn below
   myinit();
-  ::testing::AssertionResult result = wait_current_window_placed();
+  ::testing::AssertionResult result = wait_current_window_placed(limit);
   if (result) result = measure_strokes();
   Display* dpy = glXGetCurrentDisplay();
   glutDestroyWindow(window);
@@ -147,6 +148,55 @@ std::optional<PixelPos> stroke_pixel(const Image& img, const Segment& s, int alo
   const PixelBox b = stroke_box(s);
   if (vertical(s)) return PixelPos{b.c0, pixel_of(img, s.x0, along).row};
   return PixelPos{pixel_of(img, along, s.y0).col, b.r0};
+}
+
+/* probes of strokes */
+
+// Samples along a segment, each with the two pixels on either side of the edge it lies on, and the
+// one of them where this GL driver draws the stroke.
+struct StrokeSample { PixelPos a, b; std::optional<PixelPos> on; };
+static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment& s) {
+  std::vector<StrokeSample> out;
+  const bool vertical = s.x0 == s.x1;
+  const int lo = vertical ? std::min(s.y0, s.y1) : std::min(s.x0, s.x1);
+  const int hi = vertical ? std::max(s.y0, s.y1) : std::max(s.x0, s.x1);
+  for (int v = lo + 2; v < hi - 2; v += 4) {
+    const std::optional<PixelPos> on = stroke_pixel(img, s, v);
+    if (vertical) out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v), on});
+    else out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0), on});
+  }
+  return out;
+}
+
+static std::string segment_name(const std::string& name, const Segment& s) {
+  std::ostringstream o;
+  o << name << " (" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
+  return o.str();
+}
+
+::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+  Report report;
+  const std::string what = "stroke " + segment_name(name, s);
+  for (const StrokeSample& t : stroke_samples(img, s)) {
+    if (!t.on) {
+      report.fail(what + ": where this GL driver draws lines is known for a 500 x 500 window only, not " +
+                  std::to_string(img.width) + " x " + std::to_string(img.height));
+      break;
+    }
+    const Pixel got = img.at(t.on->col, t.on->row);
+    if (!matches(got, c)) report.mismatch(what, *t.on, describe(c) + " (where this GL driver draws it)", got);
+  }
+  return report.result();
+}
+
+// Neither side: a stroke moved to the wrong side of its edge is still a stroke there.
+::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+  Report report;
+  const std::string what = "no stroke " + segment_name(name, s);
+  for (const StrokeSample& t : stroke_samples(img, s))
+    for (PixelPos p : {t.a, t.b})
+      if (matches(img.at(p.col, p.row), c)) report.mismatch(what, p, "not " + describe(c), img.at(p.col, p.row));
+  return report.result();
 }
 
 }  // namespace testkit

@@ -9,6 +9,7 @@
 // same way wherever it lies on the grid; paint_test holds every stroke of the menu to this.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -27,8 +28,9 @@ struct PixelBox {
 // as one straight pixel-wide run.
 ::testing::AssertionResult measure_strokes();
 // The same in a window of its own, opened for it and closed again before it returns: for programs
-// that have no GL window of their own (the end-to-end tests, the tour). glutInit must have run.
-::testing::AssertionResult measure_strokes_in_own_window();
+// that have no GL window of their own (the end-to-end tests, the tour). glutInit must have run. The
+// limit is for the window to be mapped and placed, each.
+::testing::AssertionResult measure_strokes_in_own_window(std::chrono::milliseconds limit);
 
 // The GL renderer the lines were measured on, as GL_RENDERER names it (e.g. "llvmpipe (LLVM 15.0.6,
 // 256 bits)" or "softpipe"); empty before.
@@ -42,5 +44,12 @@ PixelBox stroke_box(const Segment& s);
 // Nothing for a picture of another size: scaled, a boundary need not stay a boundary once the
 // driver has rounded it, and where such a line lands was not measured.
 std::optional<PixelPos> stroke_pixel(const Image& img, const Segment& s, int along);
+
+// A stroke along a horizontal or vertical segment is drawn in c: at every sample along it, the pixel
+// beside the edge it lies on where this GL driver draws such a line has colour c.
+::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c);
+
+// No stroke of colour c lies on the segment: at every sample, neither pixel beside the edge has it.
+::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c);
 
 }  // namespace testkit

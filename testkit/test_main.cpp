@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();  // CTest asking for their names: no server
   if (!testkit::use_test_display()) return 1;
   glutInit(&argc, argv);
-  if (const auto measured = testkit::measure_strokes_in_own_window(); !measured) {
+  if (const auto measured = testkit::measure_strokes_in_own_window(std::chrono::milliseconds(60000)); !measured) {
     std::fprintf(stderr, "%s\n", measured.message());
     return 1;
   }

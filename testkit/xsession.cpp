@@ -164,10 +164,10 @@ void XSession::press(int button) {
   XFlush(dpy_);
 }
 
-bool XSession::release(int button) {
+bool XSession::release(int button, milliseconds limit) {
   XTestFakeButtonEvent(dpy_, static_cast<unsigned>(button), False, CurrentTime);
   const unsigned int held = button >= 1 && button <= 5 ? Button1Mask << (button - 1) : 0;  // 6 and up have none
-  const auto end = Clock::now() + milliseconds(10000);
+  const auto end = Clock::now() + limit;
   for (;;) {
     Window root = 0, child = 0;
     int rx = 0, ry = 0, wx = 0, wy = 0;
@@ -179,10 +179,10 @@ bool XSession::release(int button) {
   }
 }
 
-void XSession::click(Window w, int x, int y, int button) {
+bool XSession::click(Window w, int x, int y, milliseconds limit, int button) {
   move(w, x, y);
   press(button);
-  release(button);
+  return release(button, limit);
 }
 
 void XSession::move_window(Window w, int x, int y) {
@@ -191,12 +191,12 @@ void XSession::move_window(Window w, int x, int y) {
   XSync(dpy_, False);
 }
 
-bool XSession::resize_window(Window w, int width, int height) {
+bool XSession::resize_window(Window w, int width, int height, milliseconds limit) {
   {
     QuietErrors quiet(dpy_);  // the window may be gone with its program
     XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
-  const auto end = Clock::now() + milliseconds(10000);
+  const auto end = Clock::now() + limit;
   for (;;) {
     const auto g = geometry(w);
     if (g && g->width == width && g->height == height) return true;

@@ -56,15 +56,16 @@ class XSession {
   void press(int button = 1);
   // Then waits until the server no longer holds the button: a window manager holds the pointer still (a passive
   // grab) until it has looked at a press, and a flood of presses sent meanwhile can leave it stuck.
-  // False if it is still held after ten seconds.
-  bool release(int button = 1);
-  void click(Window w, int x, int y, int button = 1);
+  // False if it is still held when the limit runs out.
+  bool release(int button, milliseconds limit);
+  // Moves there, presses and releases; false if the button is still held when the limit runs out.
+  bool click(Window w, int x, int y, milliseconds limit, int button = 1);
 
   // Changes to a window as a user (or a window manager) would make them.
   void move_window(Window w, int x, int y);
   // Then waits until the server has the window at that size: a window manager applies a resize
-  // when it gets to it. False if it never does within ten seconds.
-  bool resize_window(Window w, int width, int height);
+  // when it gets to it. False if it has not when the limit runs out.
+  bool resize_window(Window w, int width, int height, milliseconds limit);
   void unmap(Window w);
   void map(Window w);
   // Asks the window's program to close it, as a window manager does for its close button

@@ -16,17 +16,17 @@ class UnreadTest : public E2eTest {
 };
 
 TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
-  x.click(w, 50, 25);  // FILE
+  x.click(w, 50, 25, patience);  // FILE
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  x.click(w, 50, 175);  // SAVE
+  x.click(w, 50, 175, patience);  // SAVE
   EXPECT_TRUE(menu->wait_output("\nSave \n", patience)) << "still held back; the pipe has \"" << menu->output() << "\"";
   EXPECT_TRUE(menu->running());
 
-  x.click(w, 400, 400);  // the background closes the menu
+  x.click(w, 400, 400, patience);  // the background closes the menu
   ASSERT_TRUE(wait_view(x, w, bar_only, patience));
-  x.click(w, 150, 25);  // EDIT
+  x.click(w, 150, 25, patience);  // EDIT
   ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
-  x.click(w, 150, 75);  // UNDO
+  x.click(w, 150, 75, patience);  // UNDO
   EXPECT_TRUE(menu->wait_output("\nUNDO\n", patience));
 
   // ended as a shell's kill or a logout ends it: nothing it printed is lost
@@ -41,7 +41,7 @@ TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
 }
 
 TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
-  x.click(w, 50, 25);  // FILE
+  x.click(w, 50, 25, patience);  // FILE
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   x.move(w, 50, 175);  // onto SAVE
   ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
@@ -52,7 +52,7 @@ TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
   const int presses = 800;
   for (int i = 0; i < presses; ++i) {
     x.press();
-    ASSERT_TRUE(x.release()) << "press " << i << " is still held";
+    ASSERT_TRUE(x.release(1, patience)) << "press " << i << " is still held";
   }
   x.move(w, 50, 125);  // onto OPEN: the last thing it does is highlight it
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
@@ -61,7 +61,7 @@ TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
   }, patience));
   EXPECT_TRUE(menu->running()) << "ended by a write to a pipe nobody reads";
 
-  x.click(w, 50, 225);  // EXIT still ends it, with status 0
+  x.click(w, 50, 225, patience);  // EXIT still ends it, with status 0
   const auto status = menu->wait_exit(patience);
   ASSERT_TRUE(status) << "still running after EXIT";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);

@@ -19,7 +19,7 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
   play(edit_visit());
   EXPECT_EQ(menu->output(), "\nUNDO\n\nREDO\n");
 
-  x.click(w, 150, 25);  // EDIT open
+  x.click(w, 150, 25, patience);  // EDIT open
   ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
   x.move(w, 50, 25);  // onto FILE: the File menu in its place, EDIT left pressed, REDO left on screen
   EXPECT_TRUE(wait_view(x, w, switched_to_file, patience));
@@ -32,13 +32,13 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
 }
 
 TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
-  x.click(w, 50, 25);
+  x.click(w, 50, 25, patience);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   const auto others = x.windows_titled("Open Menu");
   for (std::size_t n = 0; n < 2; ++n) {
     SCOPED_TRACE(n);
     const std::size_t from = menu->output().size();
-    x.click(w, 50, 125);
+    x.click(w, 50, 125, patience);
     EXPECT_TRUE(menu->wait_output("\nOpen \n", patience, from));
     const Window open = x.wait_window("Open Menu", patience, others, n);
     ASSERT_NE(open, 0u);
@@ -83,7 +83,7 @@ TEST_F(E2eTest, ExitEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
-  x.click(w, 50, 25);
+  x.click(w, 50, 25, patience);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   x.unmap(w);
   x.map(w);
@@ -116,16 +116,16 @@ TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
       return s.result();
     };
   };
-  ASSERT_TRUE(x.resize_window(w, size, size));
+  ASSERT_TRUE(x.resize_window(w, size, size, patience));
   // the program has seen its new size once it has repainted at that size
   ASSERT_TRUE(wait_view(x, w, cells(false, nullptr), patience));
   auto at = [&](int px) { return px * size / window_size; };  // pixel of the 500 x 500 layout, scaled
-  x.click(w, at(150), at(25));  // EDIT as painted; unscaled this would be the bar filler
+  x.click(w, at(150), at(25), patience);  // EDIT as painted; unscaled this would be the bar filler
   ASSERT_TRUE(wait_view(x, w, cells(true, nullptr), patience));
   x.move(w, at(150), at(75));  // onto UNDO as painted
   ASSERT_TRUE(wait_view(x, w, cells(true, &undo_item), patience));
   x.press();
-  x.release();
+  x.release(1, patience);
   EXPECT_TRUE(menu->wait_output("\nUNDO\n", patience));
 }
 

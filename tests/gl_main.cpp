@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   prepare_window();  // and so ends as the program does
   myinit();
   glutDisplayFunc(display);
-  ::testing::AssertionResult ready = testkit::wait_current_window_placed();
+  ::testing::AssertionResult ready = testkit::wait_current_window_placed(std::chrono::milliseconds(20000));
   if (ready) ready = testkit::measure_strokes();
   if (!ready) {
     std::fprintf(stderr, "%s\n", ready.message());

@@ -228,7 +228,7 @@ View file_left_to_background() {
     return file_items(s.header(file_header, pressed_gray).header(edit_header, white))
         .area("column under EDIT", edit_column_rect, background_gray)
         .stroke("header divider", header_divider)
-        .no_stroke("File column border", column_left_line);
+        .no_stroke("File column border", file_column_side);
   };
 }
 View file_left_to_file_header(const Cell* kept) {  // OPEN and SAVE keep what they show

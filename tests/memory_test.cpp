@@ -25,7 +25,7 @@ TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
       {50, 225, exit_item, highlight_blue},
       {400, 400, exit_item, white},  // the background: the menu at rest
   };
-  x.click(w, 50, 25);
+  x.click(w, 50, 25, patience);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   const auto g = x.geometry(w);
   ASSERT_TRUE(g);

@@ -2,6 +2,7 @@
 // from the front buffer: fills, labels, the pressed override, and the strokes each painter adds or erases.
 #include "gl_window.h"
 #include "screens.h"
+#include "strokes.h"
 #include "main.h"
 #include "menu_draw.h"
 
@@ -95,8 +96,8 @@ TEST_F(PaintTest, EditHeaderErasesTheFileColumnsRightBorder) {
   ASSERT_TRUE(probe_stroke(shot(), "right border before", file_right_border, black));
   print_edit(white);
   const Image img = shot();
-  EXPECT_TRUE(probe_no_stroke(img, "File column border", column_left_line, black));
-  EXPECT_TRUE(probe_stroke(img, "File column border", column_left_line, background_gray));
+  EXPECT_TRUE(probe_no_stroke(img, "File column border", file_column_side, black));
+  EXPECT_TRUE(probe_stroke(img, "File column border", file_column_side, background_gray));
   EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
 }
 
@@ -125,7 +126,7 @@ TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
   EXPECT_TRUE(probe_no_stroke(img, "New | Open", new_open_line, black));
   EXPECT_TRUE(probe_no_stroke(img, "Open | Save", open_save_line, black));
   EXPECT_TRUE(probe_no_stroke(img, "Save | Exit", save_exit_line, black));
-  EXPECT_TRUE(probe_no_stroke(img, "right border", column_left_line, black));
+  EXPECT_TRUE(probe_no_stroke(img, "right border", file_column_side, black));
 
   print_exit(white);
   img = shot();

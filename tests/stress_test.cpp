@@ -23,15 +23,15 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
     x.move(w, px, py);
     if (i % 10 == 0 && inside && !open_or_exit_place) {
       x.press(1 + static_cast<int>(rng() % 3));
-      x.release(1);
-      x.release(2);
-      x.release(3);
+      x.release(1, patience);
+      x.release(2, patience);
+      x.release(3, patience);
     }
     if (i % 1000 == 999) menu->pump();  // keep its console drained, or its messages would block it
   }
   ASSERT_TRUE(menu->running()) << menu->errors();
 
-  x.click(w, 400, 400);  // the background: everything closes
+  x.click(w, 400, 400, patience);  // the background: everything closes
   EXPECT_TRUE(wait_view(x, w, bar_only, milliseconds(60000)));
   x.move(w, 50, 25);
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) { return Shows(i).header(file_header, highlight_blue).result(); }, patience));
@@ -47,15 +47,15 @@ TEST_F(E2eTest, EveryButtonOpensAndCloses) {
   const int buttons = menu->windows() ? 5 : 7;
   for (int button = 1; button <= buttons; ++button) {
     SCOPED_TRACE(button);
-    x.click(w, 50, 25, button);
+    x.click(w, 50, 25, patience, button);
     EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));
-    x.click(w, 400, 400, button);
+    x.click(w, 400, 400, patience, button);
     EXPECT_TRUE(wait_view(x, w, bar_only, patience));
   }
 }
 
 TEST_F(E2eTest, OnePixelWindowAndBack) {
-  ASSERT_TRUE(x.resize_window(w, 1, 1));
+  ASSERT_TRUE(x.resize_window(w, 1, 1, patience));
   // Its one pixel shows what was the window's corner, white, until the program repaints at that size
   // and it shows the middle of the world, background gray. (Grown again before that repaint, the
   // program crashes inside Mesa softpipe's read-back of the window, in XGetSubImage.)
@@ -64,17 +64,17 @@ TEST_F(E2eTest, OnePixelWindowAndBack) {
                ? ::testing::AssertionSuccess()
                : ::testing::AssertionFailure() << i.width << " x " << i.height << ", " << describe(i.at(0, 0));
   }, patience));
-  x.click(w, 0, 0);  // the File header at any size: (0, 0) maps to the window's top-left corner
+  x.click(w, 0, 0, patience);  // the File header at any size: (0, 0) maps to the window's top-left corner
   x.move(w, 30, 30);  // outside the 1 x 1 window now
-  ASSERT_TRUE(x.resize_window(w, window_size, window_size));
+  ASSERT_TRUE(x.resize_window(w, window_size, window_size, patience));
   // the program has seen its size again once it has repainted the bar at it, FILE pressed
   ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
     return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
         .area("dropdown area", dropdown_area, background_gray).result();
   }, patience));
-  x.click(w, 400, 400);
+  x.click(w, 400, 400, patience);
   EXPECT_TRUE(wait_view(x, w, bar_only, patience));
-  x.click(w, 150, 25);
+  x.click(w, 150, 25, patience);
   EXPECT_TRUE(wait_view(x, w, edit_menu_open, patience));
   EXPECT_TRUE(menu->running());
 }

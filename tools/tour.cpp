@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   // where this GL driver puts the menu's strokes, which every step checks: a window of its own for a
   // moment, closed before the program starts
   glutInit(&argc, argv);
-  if (const auto measured = measure_strokes_in_own_window(); !measured) {
+  if (const auto measured = measure_strokes_in_own_window(std::chrono::milliseconds(60000)); !measured) {
     std::cerr << "tour: " << measured.message() << "\n";
     return 1;
   }
