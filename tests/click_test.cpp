@@ -2,6 +2,7 @@
 // positions in window pixels, with band edges and points outside the window, checked by the flags
 // it leaves, the message it writes and the picture read back.
 #include "gl_window.h"
+#include "items.h"
 #include "main.h"
 #include "menu_draw.h"
 #include "menu_input.h"
@@ -117,6 +118,31 @@ TEST_F(ClickTest, EveryBranchFromItsPlaces) {
     EXPECT_EQ(flags(), p.after);
     EXPECT_EQ(out, p.message);
     EXPECT_TRUE(p.view(before, shot()));
+  }
+}
+
+// Every item as its row in items.h says: the message, the flags kept and what is drawn. OPEN and EXIT,
+// which open a window and end the program, have tests of their own below.
+TEST_F(ClickTest, EveryItemDoesWhatItsRowSays) {
+  for (const Item& item : items) {
+    if (item.press == OnPress::opens_window || item.press == OnPress::ends_program) continue;
+    SCOPED_TRACE(item_name(item));
+    show(item.open);
+    const Image before = shot();
+    EXPECT_EQ(stdout_of([&] { press(item.x, item.y); }), item.message);
+    EXPECT_EQ(flags(), item.open);
+    const Image after = shot();
+    switch (item.press) {
+      case OnPress::shows_submenu: EXPECT_TRUE(new_submenu(before, after)); break;
+      case OnPress::erases_submenu: EXPECT_TRUE(saved(before, after)); break;
+      case OnPress::lights_itself: {
+        Shows s(after);
+        EXPECT_TRUE(edit_items(s, item.cell));
+        break;
+      }
+      case OnPress::nothing_drawn: EXPECT_TRUE(unchanged(before, after)); break;
+      default: break;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // switches between open menus with the leftovers they keep on purpose, arming and disarming the New
 // submenu, and every item lit and then left, with what stays on screen.
 #include "gl_window.h"
+#include "items.h"
 #include "main.h"
 #include "menu_draw.h"
 #include "menu_input.h"
@@ -264,54 +265,48 @@ View edit_left_to_edit_header(const Cell* lit) {  // both items keep what they s
   };
 }
 
-struct LightThenLeave {
-  const Cell* item;
-  int x, y;  // where the item is lit
-  Flags before;
-  const char* onto;
-  int to_x, to_y;
-  Flags after;
-  View view;
+// Where the pointer goes once an item is lit, and what that leaves, by the kind of menu the item is in
+// (items.h): the flags afterwards, and the picture.
+enum Onto { background, onto_file, onto_edit };
+struct Leave {
+  Onto onto;
+  const char* name;
+  int x, y;
 };
+const Leave leaves[] = {{background, "the background", 300, 300}, {onto_file, "FILE", 50, 25}, {onto_edit, "EDIT", 150, 25}};
 
-const LightThenLeave light_then_leave[] = {
-    {&new_item, 50, 75, file_open, "the background", 300, 300, file_open, file_left_to_background()},
-    {&new_item, 50, 75, file_open, "FILE", 50, 25, file_armed, file_left_to_file_header(nullptr)},
-    {&new_item, 50, 75, file_open, "EDIT", 150, 25, {0, 1, 1}, switched_to_edit},
-    {&open_item, 50, 125, file_open, "the background", 300, 300, file_open, file_left_to_background()},
-    {&open_item, 50, 125, file_open, "FILE", 50, 25, file_open, file_left_to_file_header(&open_item)},
-    {&open_item, 50, 125, file_open, "EDIT", 150, 25, edit_open, switched_to_edit},
-    {&save_item, 50, 175, file_open, "the background", 300, 300, file_open, file_left_to_background()},
-    {&save_item, 50, 175, file_open, "FILE", 50, 25, file_open, file_left_to_file_header(&save_item)},
-    {&save_item, 50, 175, file_open, "EDIT", 150, 25, edit_open, switched_to_edit},
-    {&exit_item, 50, 225, file_open, "the background", 300, 300, file_open, file_left_to_background()},
-    {&exit_item, 50, 225, file_open, "FILE", 50, 25, file_open, file_left_to_file_header(nullptr)},
-    {&exit_item, 50, 225, file_open, "EDIT", 150, 25, edit_open, switched_to_edit},
-    {&sub_file, 150, 75, file_armed, "the background", 300, 300, file_open, file_left_to_background()},
-    {&sub_file, 150, 75, file_armed, "FILE", 50, 25, file_armed, file_left_to_file_header(nullptr)},
-    {&sub_file, 150, 75, file_armed, "EDIT", 150, 25, {0, 1, 1}, switched_to_edit},
-    {&sub_project, 150, 125, file_armed, "the background", 300, 300, file_open, file_left_to_background()},
-    {&sub_project, 150, 125, file_armed, "FILE", 50, 25, file_armed, file_left_to_file_header(nullptr)},
-    {&sub_project, 150, 125, file_armed, "EDIT", 150, 25, {0, 1, 1}, switched_to_edit},
-    {&undo_item, 150, 75, edit_open, "the background", 300, 300, edit_open, edit_left_to_background()},
-    {&undo_item, 150, 75, edit_open, "FILE", 50, 25, file_open, edit_left_to_file_header(&undo_item)},
-    {&undo_item, 150, 75, edit_open, "EDIT", 150, 25, edit_open, edit_left_to_edit_header(&undo_item)},
-    {&redo_item, 150, 125, edit_open, "the background", 300, 300, edit_open, edit_left_to_background()},
-    {&redo_item, 150, 125, edit_open, "FILE", 50, 25, file_open, edit_left_to_file_header(&redo_item)},
-    {&redo_item, 150, 125, edit_open, "EDIT", 150, 25, edit_open, edit_left_to_edit_header(&redo_item)},
-};
+Flags after_leaving(const Item& i, Onto o) {
+  switch (o) {
+    case background: return {i.open.menu, i.open.edit, 0};  // nothing: the menu stays, the submenu disarms
+    case onto_file: return i.menu == Menu::edit ? file_open : i.after_hover;
+    case onto_edit: return i.menu == Menu::edit ? edit_open : Flags{0, 1, i.after_hover.sub};
+  }
+  return {};
+}
+
+View left_view(const Item& i, Onto o) {
+  const bool edit = i.menu == Menu::edit;
+  switch (o) {
+    case background: return edit ? edit_left_to_background() : file_left_to_background();
+    case onto_file: return edit ? edit_left_to_file_header(i.cell) : file_left_to_file_header(i.stays_lit_on_file ? i.cell : nullptr);
+    case onto_edit: return edit ? edit_left_to_edit_header(i.cell) : View(switched_to_edit);
+  }
+  return {};
+}
 
 }  // namespace
 
 TEST_F(HoverTest, EveryItemLitAndThenLeft) {
-  for (const LightThenLeave& c : light_then_leave) {
-    SCOPED_TRACE(::testing::Message() << c.item->text << " lit at (" << c.x << ", " << c.y << "), then onto " << c.onto);
-    glClear(GL_COLOR_BUFFER_BIT);
-    show(c.before);
-    hover(c.x, c.y);
-    ASSERT_TRUE(Shows(shot()).cell(*c.item, highlight_blue)) << "the item is not lit";
-    hover(c.to_x, c.to_y);
-    EXPECT_EQ(flags(), c.after);
-    EXPECT_TRUE(c.view(shot()));
-  }
+  for (const Item& item : items)
+    for (const Leave& to : leaves) {
+      SCOPED_TRACE(::testing::Message() << item_name(item) << " lit at (" << item.x << ", " << item.y << "), then onto "
+                                        << to.name);
+      glClear(GL_COLOR_BUFFER_BIT);
+      show(item.open);
+      hover(item.x, item.y);
+      ASSERT_TRUE(Shows(shot()).cell(*item.cell, highlight_blue)) << "the item is not lit";
+      hover(to.x, to.y);
+      EXPECT_EQ(flags(), after_leaving(item, to.onto));
+      EXPECT_TRUE(left_view(item, to.onto)(shot()));
+    }
 }

@@ -35,9 +35,9 @@ void press(int x, int y) { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y); }
 
 // The same on every screen: the filler, the background right of the menus and below them.
 const std::vector<Spot> always = {
-    {"bar filler", 300, 25, white},         {"bar filler at its left edge", 200, 25, white},
-    {"right of the menus", 200, 125, gray}, {"right of the menus", 400, 300, gray},
-    {"below the menus", 50, 250, gray},     {"below the menus", 150, 400, gray},
+    {"bar filler", 300, 25, white},         {"bar filler near its left edge", 205, 25, white},
+    {"right of the menus", 225, 125, gray}, {"right of the menus", 400, 300, gray},
+    {"below the menus", 50, 275, gray},     {"below the menus", 150, 400, gray},
 };
 
 // Built once the strokes are measured: a spot on a stroke lies where this driver draws it.

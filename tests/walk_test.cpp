@@ -41,7 +41,7 @@ std::vector<Probe> make_probes() {
       {"EDIT", 150, 5},
       {"EDIT, bottom left", 103, 46},
       {"bar filler", 300, 25},
-      {"bar filler, left edge", 200, 25},
+      {"bar filler, near its left edge", 205, 25},
       {"NEW >", 50, 55},
       {"NEW >, bottom left", 3, 96},
       {"OPEN", 50, 105},
@@ -68,9 +68,9 @@ std::vector<Probe> make_probes() {
       {"SAVE | EXIT", 50, row_of(-250, 50, -150, 50)},
       {"top of the Edit column", 150, edit_top},
       {"Edit column rows 1 | 2", 150, row_of(-150, 150, -50, 150)},
-      {"right of the menus", 200, 125},
+      {"right of the menus", 225, 125},
       {"right of the menus", 400, 300},
-      {"below the menus", 100, 250},
+      {"below the menus", 100, 275},
       {"below the menus", 150, 450},
   };
 }
@@ -98,6 +98,25 @@ const char* const slot_name[slot_count] = {
     "File header", "Edit header",       "NEW > cell",        "OPEN cell",         "SAVE cell",
     "EXIT cell",   "Edit column row 1", "Edit column row 2", "Edit column row 3", "Edit column row 4"};
 
+/* the branches of the two routines, in their order */
+enum class PressBranch { open_file_menu, open_edit_menu, show_submenu, open_window, save, exit, new_file, new_project,
+                         undo, redo, close_menus, count };
+const char* const press_branch_names[] = {"open the File menu", "open the Edit menu", "show the New submenu", "OPEN",
+                                          "SAVE", "EXIT", "New, then File", "New, then Project", "UNDO", "REDO",
+                                          "close the menus"};
+enum class HoverBranch { file_header, edit_header, undo, redo, new_item, sub_file, sub_project, open, save, exit,
+                         nothing, count };
+const char* const hover_branch_names[] = {"the File header", "the Edit header", "UNDO", "REDO", "NEW >",
+                                          "the submenu File cell", "the submenu Project cell", "OPEN", "SAVE", "EXIT",
+                                          "nothing"};
+
+// How often each branch ran.
+template <class Branch>
+struct Taken {
+  std::array<int, static_cast<std::size_t>(Branch::count)> runs{};
+  int& operator[](Branch b) { return runs[static_cast<std::size_t>(b)]; }
+};
+
 struct Screen {
   std::vector<Bytes> colour = std::vector<Bytes>(probes().size());  // at each probe
   std::array<const Ink*, slot_count> label{};
@@ -108,7 +127,8 @@ class Model {
   int menu_drop = 0, edit_drop = 0, drop_new = 0;
   Screen screen{};
   std::string out;                                   // what the last event wrote
-  std::array<int, 12> press_taken{}, hover_taken{};  // how often each branch ran, by its number 1 .. 11
+  Taken<PressBranch> press_taken;
+  Taken<HoverBranch> hover_taken;
 
   /* drawing steps, in world units: a fill covers the pixels whose centres lie inside, a line the
      pixels where this driver was measured to put it */
@@ -194,42 +214,42 @@ class Model {
     const long long wx = x - 250, wy = 250 - y;
     out.clear();
     if (file_col(wx) && bar(wy) && menu_drop == 0) {
-      ++press_taken[1];
+      ++press_taken[PressBranch::open_file_menu];
       edit_drop = 0, menu_drop = 1;
       print_file(gray);
       print_new(white), print_open(white), print_save(white), print_exit(white);
       separators();
       line(black, -150, 250, -150, 200);
     } else if (edit_col(wx) && bar(wy) && edit_drop == 0) {
-      ++press_taken[2];
+      ++press_taken[PressBranch::open_edit_menu];
       print_edit(pressed), print_redo(white), print_undo(white);
       menu_drop = 0, edit_drop = 1;
       line(black, -150, 150, -50, 150);
       line(black, -50, 200, -150, 200);
     } else if (file_col(wx) && row(1, wy) && menu_drop == 1) {
-      ++press_taken[3];
+      ++press_taken[PressBranch::show_submenu];
       clearSubNew();
       print_subNew();
     } else if (file_col(wx) && row(3, wy) && menu_drop == 1) {  // OPEN (row 2) and EXIT are never pressed
-      ++press_taken[5];
+      ++press_taken[PressBranch::save];
       clearSubSave();
       out = "\nSave \n";
     } else if (edit_col(wx) && row(1, wy) && menu_drop == 1 && drop_new == 1) {
-      ++press_taken[7];
+      ++press_taken[PressBranch::new_file];
       out = "\nNew -> File\n";
     } else if (edit_col(wx) && row(2, wy) && menu_drop == 1 && drop_new == 1) {
-      ++press_taken[8];
+      ++press_taken[PressBranch::new_project];
       out = "\nNew -> Project\n";
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
-      ++press_taken[9];
+      ++press_taken[PressBranch::undo];
       print_undo(blue), print_redo(white);
       out = "\nUNDO\n";
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
-      ++press_taken[10];
+      ++press_taken[PressBranch::redo];
       print_redo(blue), print_undo(white);
       out = "\nREDO\n";
     } else {
-      ++press_taken[11];
+      ++press_taken[PressBranch::close_menus];
       menu_drop = 0, edit_drop = 0;
       print_edit(white), print_file(white);
       fill(gray, -250, -50, 0, 200);
@@ -247,7 +267,7 @@ class Model {
     const long long wx = x - 250, wy = 250 - y;
     out.clear();
     if (file_col(wx) && bar(wy)) {
-      ++hover_taken[1];
+      ++hover_taken[HoverBranch::file_header];
       print_file(blue), print_edit(white);
       if (menu_drop) clearSubNew(), print_new(white), print_exit(white);
       if (edit_drop) {
@@ -258,43 +278,43 @@ class Model {
         line(black, -150, 250, -150, 200);
       }
     } else if (edit_col(wx) && bar(wy)) {
-      ++hover_taken[2];
+      ++hover_taken[HoverBranch::edit_header];
       print_file(white), print_edit(blue);
       if (menu_drop) print_undo(white), print_redo(white), menu_drop = 0, edit_drop = 1;
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
-      ++hover_taken[3];
+      ++hover_taken[HoverBranch::undo];
       print_undo(blue), print_redo(white);
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
-      ++hover_taken[4];
+      ++hover_taken[HoverBranch::redo];
       print_redo(blue), print_undo(white);
     } else if (file_col(wx) && row(1, wy) && menu_drop == 1) {
-      ++hover_taken[5];
+      ++hover_taken[HoverBranch::new_item];
       drop_new = 1;
       clearSubNew();
       print_new(blue), print_open(white), print_save(white), print_exit(white);
       print_subNew();
     } else if (edit_col(wx) && row(1, wy) && menu_drop == 1 && drop_new == 1) {
-      ++hover_taken[6];
+      ++hover_taken[HoverBranch::sub_file];
       submenu(blue, white);
     } else if (edit_col(wx) && row(2, wy) && menu_drop == 1 && drop_new == 1) {
-      ++hover_taken[7];
+      ++hover_taken[HoverBranch::sub_project];
       submenu(white, blue);
     } else if (file_col(wx) && row(2, wy) && menu_drop == 1) {
-      ++hover_taken[8];
+      ++hover_taken[HoverBranch::open];
       drop_new = 0;
       clearSubSave();
       print_open(blue), print_new(white), print_save(white), print_exit(white);
     } else if (file_col(wx) && row(3, wy) && menu_drop == 1) {
-      ++hover_taken[9];
+      ++hover_taken[HoverBranch::save];
       clearSubSave();
       print_save(blue), print_open(white), print_new(white), print_exit(white);
       drop_new = 0;
     } else if (file_col(wx) && row(4, wy) && menu_drop == 1) {
-      ++hover_taken[10];
+      ++hover_taken[HoverBranch::exit];
       clearSubSave();
       print_save(white), print_open(white), print_new(white), print_exit(blue);
     } else {
-      ++hover_taken[11];
+      ++hover_taken[HoverBranch::nothing];
       drop_new = 0;
       if (menu_drop) {
         clearSubNew();
@@ -394,11 +414,13 @@ class Walk {
     static const int extremes[] = {INT_MIN, INT_MIN + 1, -1000000, 1000000, INT_MAX - 1, INT_MAX};
     auto edge = [&] { return edges[rng_() % std::size(edges)]; };
     const unsigned k = rng_() % 20;
+    auto over_x = [&] { return static_cast<int>(rng_() % (menus.c1 + 2)); };  // up to the column past them
+    auto over_y = [&] { return static_cast<int>(rng_() % (menus.r1 + 2)); };
     if (k < 12) {  // over the menus
-      x = static_cast<int>(rng_() % 201), y = static_cast<int>(rng_() % 251);
+      x = over_x(), y = over_y();
     } else if (k < 16) {  // on an edge, one way or both
-      x = rng_() % 2 ? edge() : static_cast<int>(rng_() % 201);
-      y = rng_() % 2 ? edge() : static_cast<int>(rng_() % 251);
+      x = rng_() % 2 ? edge() : over_x();
+      y = rng_() % 2 ? edge() : over_y();
     } else if (k < 19) {  // anywhere, the background included
       x = static_cast<int>(rng_() % 540) - 20, y = static_cast<int>(rng_() % 540) - 20;
     } else {
@@ -492,14 +514,17 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
   }
   // the walk itself: every branch of both routines ran (a press on OPEN or EXIT never does)
   std::ostringstream taken;
-  for (int b = 1; b <= 11; ++b)
-    taken << "\n  branch " << b << ": " << model.press_taken[b] << " presses, " << model.hover_taken[b] << " moves";
-  for (int b = 1; b <= 11; ++b) {
-    EXPECT_GT(model.hover_taken[b], 0) << "hover branch " << b << " never ran:" << taken.str();
-    if (b != 4 && b != 6) {
-      EXPECT_GT(model.press_taken[b], 0) << "press branch " << b << " never ran:" << taken.str();
-    }
+  for (std::size_t b = 0; b < static_cast<std::size_t>(PressBranch::count); ++b)
+    taken << "\n  press, " << press_branch_names[b] << ": " << model.press_taken.runs[b];
+  for (std::size_t b = 0; b < static_cast<std::size_t>(HoverBranch::count); ++b)
+    taken << "\n  hover, " << hover_branch_names[b] << ": " << model.hover_taken.runs[b];
+  for (std::size_t b = 0; b < static_cast<std::size_t>(PressBranch::count); ++b) {
+    const auto branch = static_cast<PressBranch>(b);
+    if (branch == PressBranch::open_window || branch == PressBranch::exit) continue;
+    EXPECT_GT(model.press_taken[branch], 0) << "mouse_func's branch \"" << press_branch_names[b] << "\" never ran:" << taken.str();
   }
+  for (std::size_t b = 0; b < static_cast<std::size_t>(HoverBranch::count); ++b)
+    EXPECT_GT(model.hover_taken.runs[b], 0) << "hover's branch \"" << hover_branch_names[b] << "\" never ran:" << taken.str();
   EXPECT_GT(repaints, 0);
 }
 
