@@ -38,6 +38,14 @@ void lines(Rgb c, std::initializer_list<Segment> segments) {
   glEnd();
 }
 
+void file_separators(Rgb c, std::initializer_list<Segment> more) {
+  glColor3f(c.r, c.g, c.b);
+  glBegin(GL_LINES);
+  for (int row = 1; row < file_rows; ++row) vertices(file_separator(row));
+  for (const Segment& s : more) vertices(s);
+  glEnd();
+}
+
 /* pressed override: an open menu's header shows pressed gray whatever its caller asked for */
 static Rgb header_fill(int menu_open, Rgb asked) { return menu_open != 0 ? pressed_gray : asked; }
 
@@ -85,7 +93,7 @@ void print_exit(float r, float g, float b) {
   fill({r, g, b}, exit_item.rect);
   fill(background_gray, sub_file.rect);
   label(black, exit_item);
-  lines(black, {new_open_line, open_save_line, save_exit_line, file_right_border, header_divider});
+  file_separators(black, {file_right_border, header_divider});
 }
 
 /* clearing */

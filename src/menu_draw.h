@@ -12,6 +12,8 @@ void fill(Rgb c, const Rect& r);                       // set c, fill r as one G
 void label(const Cell& c);                             // the cell's label in the current colour
 void label(Rgb c, const Cell& c_cell);                 // set c, then the cell's label
 void lines(Rgb c, std::initializer_list<Segment> s);   // set c, one GL_LINES batch
+// set c, one GL_LINES batch: the separators between the File items, top to bottom, then `more`
+void file_separators(Rgb c, std::initializer_list<Segment> more);
 
 /* menu bar */
 void print_file(float r, float g, float b);  // File header, pressed gray while menu_drop is set; no flush

@@ -34,7 +34,7 @@ static void paint_file_menu() {
   print_open(white);
   print_save(white);
   print_exit(white);
-  lines(black, {new_open_line, open_save_line, save_exit_line, header_divider});
+  file_separators(black, {header_divider});
 }
 
 // The armed submenu with one cell highlighted.

@@ -5,6 +5,7 @@
 
 #include <GL/glut.h>
 
+#include <iterator>
 #include <optional>
 
 /* geometry types, all in integer world units: x grows rightwards, y upwards */
@@ -77,14 +78,16 @@ inline const Cell redo_item    = {{split_x, edit_x1, row_y0(2), row_y1(2)},     
 /* the items of each dropdown, top to bottom; the tests press and hover over each one, so an item listed
    here that a pointer routine has no branch for fails with the item's and the routine's names */
 inline const Cell* const file_menu_items[] = {&new_item, &open_item, &save_item, &exit_item};
+static_assert(std::size(file_menu_items) == file_rows, "file_rows counts the File items");
 inline const Cell* const edit_menu_items[] = {&undo_item, &redo_item};
 inline const Cell* const submenu_items[]   = {&sub_file, &sub_project};
 
 /* strokes                                  x0       y0           x1       y1 */
 constexpr Segment header_divider      = {split_x, bar_y1,      split_x, bar_y0};       // between the headers
-constexpr Segment new_open_line       = {file_x0, row_y0(1),   split_x, row_y0(1)};    // File item separators
-constexpr Segment open_save_line      = {file_x0, row_y0(2),   split_x, row_y0(2)};
-constexpr Segment save_exit_line      = {file_x0, row_y0(3),   split_x, row_y0(3)};
+constexpr Segment file_separator(int row) { return {file_x0, row_y0(row), split_x, row_y0(row)}; }  // under File row `row`
+constexpr Segment new_open_line       = file_separator(1);
+constexpr Segment open_save_line      = file_separator(2);
+constexpr Segment save_exit_line      = file_separator(3);
 constexpr Segment file_right_border   = {split_x, bar_y1,      split_x, dropdown_y0};  // up through the divider
 constexpr Segment file_column_side    = {split_x, bar_y0,      split_x, dropdown_y0};  // the same below the bar: print_edit erases it
 constexpr Segment edit_top_line       = {split_x, bar_y0,      edit_x1, bar_y0};       // under the Edit header

@@ -42,16 +42,17 @@ Shows& Shows::no_label(const Cell& c) {
 static Rgb lit_or_white(const Cell* lit, const Cell& c) { return lit == &c ? highlight_blue : white; }
 
 Shows& file_items(Shows& s, const Cell* lit) {
-  for (const Cell* c : {&new_item, &open_item, &save_item, &exit_item}) s.cell(*c, lit_or_white(lit, *c));
-  return s.stroke("New | Open", new_open_line)
-      .stroke("Open | Save", open_save_line)
-      .stroke("Save | Exit", save_exit_line);
+  for (const Cell* c : file_menu_items) s.cell(*c, lit_or_white(lit, *c));
+  for (int row = 1; row < file_rows; ++row) {
+    const std::string name = std::string(file_menu_items[row - 1]->text) + " | " + file_menu_items[row]->text;
+    s.stroke(name.c_str(), file_separator(row));
+  }
+  return s;
 }
 
 Shows& edit_items(Shows& s, const Cell* lit) {
-  s.cell(undo_item, lit_or_white(lit, undo_item))
-      .cell(redo_item, lit_or_white(lit, redo_item))
-      .stroke("Undo | Redo", column_mid_line)
+  for (const Cell* c : edit_menu_items) s.cell(*c, lit_or_white(lit, *c));
+  s.stroke("Undo | Redo", column_mid_line)
       .area("File column", file_column_rect, background_gray);
   // with REDO lit, UNDO is painted after it and covers the top edge that print_redo drew
   if (lit != &redo_item) s.stroke("top of the Edit dropdown", edit_top_line);
@@ -88,14 +89,17 @@ Shows& submenu(Shows& s, const Cell* lit) {
 }
 
 ::testing::AssertionResult bar_only(const Image& img) {
-  return Shows(img).header(file_header, white).header(edit_header, white)
+  Shows s(img);
+  s.header(file_header, white).header(edit_header, white)
       .area("bar filler", bar_filler, white)
       .stroke("header divider", header_divider)
       .area("File column", file_column_rect, background_gray)
       .area("Edit column", edit_column_rect, background_gray)
-      .area("right of the menus", {edit_x1, world_half, 0, bar_y0}, background_gray)
-      .area("lower half", {-world_half, world_half, -world_half, 0}, background_gray)
-      .no_label(new_item).no_label(exit_item).no_label(undo_item).no_label(redo_item);
+      .area("right of the menus", {edit_x1, world_half, dropdown_y0, bar_y0}, background_gray)
+      .area("below the menus", {-world_half, world_half, -world_half, dropdown_y0}, background_gray);
+  for (const Cell* c : file_menu_items) s.no_label(*c);
+  for (const Cell* c : edit_menu_items) s.no_label(*c);
+  return s;
 }
 
 }  // namespace testkit

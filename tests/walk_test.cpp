@@ -2,12 +2,14 @@
 // after every event against a small model of the screen: what each branch of the two routines paints,
 // step by step, and so which cells keep what they showed. The model has its own geometry, in world
 // units as the menu is laid out and in the window pixels of literal_layout.h, with each line where
-// this GL driver was measured to put it, and shares nothing with the program but the names of the
-// routines it drives. After every event it compares a probe pixel in
-// every cell and on every stroke, the label ink in every cell, the three flags and the messages.
+// this GL driver was measured to put it; it shares nothing with the program but the names of the
+// routines it drives, and takes what each press writes from the item table (items.h). After every
+// event it compares a probe pixel in every cell and on every stroke, the label ink in every cell,
+// the three flags and the messages.
 //
 // MENU_WALK_SEED=N replays another walk; a failure prints the seed, the event and the ones before it.
 #include "gl_window.h"
+#include "items.h"
 #include "literal_layout.h"
 #include "main.h"
 #include "menu_input.h"
@@ -97,6 +99,9 @@ const Box slot_box[slot_count] = {file_header, edit_header, file_row(1), file_ro
 const char* const slot_name[slot_count] = {
     "File header", "Edit header",       "NEW > cell",        "OPEN cell",         "SAVE cell",
     "EXIT cell",   "Edit column row 1", "Edit column row 2", "Edit column row 3", "Edit column row 4"};
+
+// What a press on the item writes, as its row in the item table says.
+std::string said(const Cell& item) { return item_row(item)->message; }
 
 /* the branches of the two routines, in their order */
 enum class PressBranch { open_file_menu, open_edit_menu, show_submenu, open_window, save, exit, new_file, new_project,
@@ -233,21 +238,21 @@ class Model {
     } else if (file_col(wx) && row(3, wy) && menu_drop == 1) {  // OPEN (row 2) and EXIT are never pressed
       ++press_taken[PressBranch::save];
       clearSubSave();
-      out = "\nSave \n";
+      out = said(::save_item);
     } else if (edit_col(wx) && row(1, wy) && menu_drop == 1 && drop_new == 1) {
       ++press_taken[PressBranch::new_file];
-      out = "\nNew -> File\n";
+      out = said(::sub_file);
     } else if (edit_col(wx) && row(2, wy) && menu_drop == 1 && drop_new == 1) {
       ++press_taken[PressBranch::new_project];
-      out = "\nNew -> Project\n";
+      out = said(::sub_project);
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
       ++press_taken[PressBranch::undo];
       print_undo(blue), print_redo(white);
-      out = "\nUNDO\n";
+      out = said(::undo_item);
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
       ++press_taken[PressBranch::redo];
       print_redo(blue), print_undo(white);
-      out = "\nREDO\n";
+      out = said(::redo_item);
     } else {
       ++press_taken[PressBranch::close_menus];
       menu_drop = 0, edit_drop = 0;
