@@ -1,7 +1,7 @@
 // The program where the toolkit runs on X11 (Linux and the other Unix systems): the console, X errors
 // and how the process ends.
-#include "platform.h"
 #include "platform_x11.h"
+#include "platform.h"
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>

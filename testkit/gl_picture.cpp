@@ -19,8 +19,9 @@ namespace testkit {
   for (;;) {
     glutMainLoopEvent();
     if (x.placed(w)) return ::testing::AssertionSuccess();
-    if (Clock::now() >= end) return ::testing::AssertionFailure() << "the GL window was not placed on the screen within "
-                                                   << limit.count() / 1000 << " s";
+    if (Clock::now() >= end)
+      return ::testing::AssertionFailure()
+             << "the GL window was not placed on the screen within " << limit.count() / 1000 << " s";
     std::this_thread::sleep_for(milliseconds(2));
   }
 }

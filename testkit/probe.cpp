@@ -2,7 +2,6 @@
 // "<what> at (col, row): expected R G B +-1, observed R G B".
 #include "probe.h"
 
-
 #include <png.h>
 
 #include <algorithm>
@@ -56,7 +55,8 @@ static std::string rect_name(const std::string& name, const Rect& r) {
 }
 
 void Report::mismatch(const std::string& what, PixelPos p, const std::string& expected, Pixel observed) {
-  if (count_++ < 6) text_ << "\n  " << where(what, p) << ": expected " << expected << ", observed " << describe(observed);
+  if (count_++ < 6)
+    text_ << "\n  " << where(what, p) << ": expected " << expected << ", observed " << describe(observed);
 }
 
 void Report::fail(const std::string& line) {
@@ -74,8 +74,8 @@ void Report::fail(const std::string& line) {
 ::testing::AssertionResult probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c) {
   const int in = 3;  // away from the edges, where strokes lie
   const int mx = (r.x0 + r.x1) / 2;
-  const int samples[][2] = {{r.x0 + in, r.y0 + in}, {r.x1 - in, r.y0 + in}, {r.x0 + in, r.y1 - in},
-                            {r.x1 - in, r.y1 - in}, {mx, r.y1 - in}};
+  const int samples[][2] = {
+      {r.x0 + in, r.y0 + in}, {r.x1 - in, r.y0 + in}, {r.x0 + in, r.y1 - in}, {r.x1 - in, r.y1 - in}, {mx, r.y1 - in}};
   Report report;
   const std::string what = rect_name(name, r);
   for (const auto& s : samples) {
@@ -89,7 +89,8 @@ void Report::fail(const std::string& line) {
 // The label's box: from its origin rightwards and upwards, kept off the cell's edges.
 static Rect label_box(const Cell& cell) {
   const Rect& r = cell.rect;
-  return {cell.label_x() - 2, std::min(cell.label_x() + 90, r.x1 - 3), cell.label_y() - 2, std::min(cell.label_y() + 26, r.y1 - 3)};
+  return {cell.label_x() - 2, std::min(cell.label_x() + 90, r.x1 - 3), cell.label_y() - 2,
+          std::min(cell.label_y() + 26, r.y1 - 3)};
 }
 
 template <class F>
@@ -106,11 +107,14 @@ static void each_pixel(const Image& img, const Rect& box, F f) {
   const std::string what = std::string("label \"") + cell.text + "\" of " + rect_name("cell", cell.rect);
   int blacks = 0;
   each_pixel(img, label_box(cell), [&](PixelPos p, Pixel got) {
-    if (matches(got, black)) ++blacks;
-    else if (!matches(got, fill)) report.mismatch(what, p, "black or " + describe(fill), got);
+    if (matches(got, black))
+      ++blacks;
+    else if (!matches(got, fill))
+      report.mismatch(what, p, "black or " + describe(fill), got);
   });
   if (blacks < least_black)
-    report.fail(what + ": " + std::to_string(blacks) + " black pixels, expected at least " + std::to_string(least_black));
+    report.fail(what + ": " + std::to_string(blacks) + " black pixels, expected at least " +
+                std::to_string(least_black));
   return report.result();
 }
 

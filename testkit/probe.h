@@ -30,7 +30,9 @@ struct Image {
 
 // The pixel that shows the world unit square with lower-left corner (wx, wy), scaled to the picture's
 // size: column wx + 250 and row 249 - wy (top row first) in a 500 x 500 picture.
-struct PixelPos { int col, row; };
+struct PixelPos {
+  int col, row;
+};
 PixelPos pixel_of(const Image& img, int wx, int wy);
 
 // One step of 8-bit rounding: 0.3 reads as 76 or 77.

@@ -52,8 +52,7 @@ Shows& file_items(Shows& s, const Cell* lit) {
 
 Shows& edit_items(Shows& s, const Cell* lit) {
   for (const Cell* c : edit_menu_items) s.cell(*c, lit_or_white(lit, *c));
-  s.stroke("Undo | Redo", column_mid_line)
-      .area("File column", file_column_rect, background_gray);
+  s.stroke("Undo | Redo", column_mid_line).area("File column", file_column_rect, background_gray);
   // with REDO lit, UNDO is painted after it and covers the top edge that print_redo drew
   if (lit != &redo_item) s.stroke("top of the Edit dropdown", edit_top_line);
   return s;
@@ -90,7 +89,8 @@ Shows& submenu(Shows& s, const Cell* lit) {
 
 ::testing::AssertionResult bar_only(const Image& img) {
   Shows s(img);
-  s.header(file_header, white).header(edit_header, white)
+  s.header(file_header, white)
+      .header(edit_header, white)
       .area("bar filler", bar_filler, white)
       .stroke("header divider", header_divider)
       .area("File column", file_column_rect, background_gray)

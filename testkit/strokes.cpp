@@ -154,7 +154,10 @@ std::optional<PixelPos> stroke_pixel(const Image& img, const Segment& s, int alo
 
 // Samples along a segment, each with the two pixels on either side of the edge it lies on, and the
 // one of them where this GL driver draws the stroke.
-struct StrokeSample { PixelPos a, b; std::optional<PixelPos> on; };
+struct StrokeSample {
+  PixelPos a, b;
+  std::optional<PixelPos> on;
+};
 static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment& s) {
   std::vector<StrokeSample> out;
   const bool vertical = s.x0 == s.x1;
@@ -162,8 +165,10 @@ static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment&
   const int hi = vertical ? std::max(s.y0, s.y1) : std::max(s.x0, s.x1);
   for (int v = lo + 2; v < hi - 2; v += 4) {
     const std::optional<PixelPos> on = stroke_pixel(img, s, v);
-    if (vertical) out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v), on});
-    else out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0), on});
+    if (vertical)
+      out.push_back({pixel_of(img, s.x0 - 1, v), pixel_of(img, s.x0, v), on});
+    else
+      out.push_back({pixel_of(img, v, s.y0 - 1), pixel_of(img, v, s.y0), on});
   }
   return out;
 }

@@ -103,10 +103,9 @@ bool wm_state_normal(Display* dpy, Window w) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool normal = XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after,
-                                         &data) == Success &&
-                      type == wm_state && format == 32 && count >= 1 &&
-                      reinterpret_cast<unsigned long*>(data)[0] == NormalState;
+  const bool normal =
+      XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after, &data) == Success &&
+      type == wm_state && format == 32 && count >= 1 && reinterpret_cast<unsigned long*>(data)[0] == NormalState;
   if (data != nullptr) XFree(data);
   return normal;
 }
@@ -178,8 +177,8 @@ XServer::XServer(bool desktop) {
     return;
   }
   if (!wm_takes_windows(name_, wm_)) {
-    error_ = "openbox started on " + name_ + " but took on no window within " +
-             std::to_string(start_patience.count()) + " s";
+    error_ = "openbox started on " + name_ + " but took on no window within " + std::to_string(start_patience.count()) +
+             " s";
     stop();
     return;
   }

@@ -59,8 +59,10 @@ static void collect_titled(Display* dpy, Window parent, const std::string& title
   unsigned int count = 0;
   if (XQueryTree(dpy, parent, &root_return, &grandparent, &children, &count) == 0) return;
   for (unsigned int i = 0; i < count; ++i) {
-    if (window_title(dpy, children[i]) == title) found.push_back(children[i]);
-    else collect_titled(dpy, children[i], title, found);
+    if (window_title(dpy, children[i]) == title)
+      found.push_back(children[i]);
+    else
+      collect_titled(dpy, children[i], title, found);
   }
   if (children != nullptr) XFree(children);
 }
@@ -249,7 +251,8 @@ Image XSession::image(Window w) {
   const int x0 = std::max(0, -g->x), y0 = std::max(0, -g->y);
   const int x1 = std::min(a.width, sw - g->x), y1 = std::min(a.height, sh - g->y);
   if (x1 <= x0 || y1 <= y0) return img;
-  XImage* x = XGetImage(dpy_, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+  XImage* x =
+      XGetImage(dpy_, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
   if (x == nullptr) return img;
   img.width = a.width;
   img.height = a.height;
@@ -277,7 +280,8 @@ std::optional<Pixel> XSession::pixel(Window w, int col, int row) {
   return out;
 }
 
-std::pair<Image, bool> XSession::wait_image(Window w, const std::function<bool(const Image&)>& ok, milliseconds timeout) {
+std::pair<Image, bool> XSession::wait_image(Window w, const std::function<bool(const Image&)>& ok,
+                                            milliseconds timeout) {
   const auto end = Clock::now() + timeout;
   for (;;) {
     Image img = image(w);

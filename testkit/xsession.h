@@ -44,7 +44,9 @@ class XSession {
   Window frame(Window w);
   bool window_manager();  // whether one runs on this server
 
-  struct Geometry { int x, y, width, height; };  // x, y of the top-left corner on the screen
+  struct Geometry {
+    int x, y, width, height;
+  };  // x, y of the top-left corner on the screen
   std::optional<Geometry> geometry(Window w);
 
   // Where the pointer is, in pixels of the window w; nothing when it is outside the window.

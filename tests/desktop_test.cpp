@@ -29,8 +29,8 @@ std::string first_window_on_a_new_desktop() {
   XFlush(dpy.get());
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!wm_state_normal(dpy.get(), w)) {
-    if (std::chrono::steady_clock::now() >= end) return "the window manager on " + server.name() +
-                                                            " had not taken on a window mapped once after 10 s";
+    if (std::chrono::steady_clock::now() >= end)
+      return "the window manager on " + server.name() + " had not taken on a window mapped once after 10 s";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return "";

@@ -20,7 +20,7 @@ struct Row {
   const char* name;
   bool open_first;  // press OPEN before the end
   End end;
-  int status;       // the exit status due
+  int status;  // the exit status due
   const char* output;
 };
 
@@ -73,9 +73,14 @@ TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
           }
           x.click(w, 50, 225, patience);  // EXIT
           break;
-        case End::close_main: x.close_window(w); break;
-        case End::close_open: x.close_window(open); break;
-        case End::server_lost: break;
+        case End::close_main:
+          x.close_window(w);
+          break;
+        case End::close_open:
+          x.close_window(open);
+          break;
+        case End::server_lost:
+          break;
       }
     }
     if (row.end == End::server_lost) server.stop();

@@ -39,8 +39,8 @@ int middle_y(const Cell& c) { return world_half - (c.rect.y0 + c.rect.y1) / 2; }
 std::string where(const Listed& l) {
   std::ostringstream s;
   s << '"' << l.cell->text << "\" of " << l.list << " (its cell " << l.cell->rect.x0 << ".." << l.cell->rect.x1 << ", "
-    << l.cell->rect.y0 << ".." << l.cell->rect.y1 << ", window pixel " << middle_x(*l.cell) << ", "
-    << middle_y(*l.cell) << ")";
+    << l.cell->rect.y0 << ".." << l.cell->rect.y1 << ", window pixel " << middle_x(*l.cell) << ", " << middle_y(*l.cell)
+    << ")";
   return s.str();
 }
 
@@ -69,8 +69,9 @@ TEST_F(ItemTest, MouseFuncHasABranchForEveryItemTheModelLists) {
       if (x.ok()) x.unmap(glXGetCurrentDrawable());
       glutSetWindow(test_window());
     }
-    EXPECT_FALSE(flags() == none_open) << "a press on it closed the menus, as a press outside them does: mouse_func has "
-                                  << "no branch for \"" << l.cell->text << "\"; add one in its place in the order";
+    EXPECT_FALSE(flags() == none_open)
+        << "a press on it closed the menus, as a press outside them does: mouse_func has "
+        << "no branch for \"" << l.cell->text << "\"; add one in its place in the order";
     if (row != nullptr) {
       EXPECT_EQ(out, row->message) << "mouse_func's branch for \"" << l.cell->text << "\"";
     }

@@ -31,6 +31,7 @@ struct Item {
 };
 
 // pixel columns: File 0..99, Edit 100..199; rows: bar 0..49, then 50 a row
+// clang-format off
 inline const Item items[] = {
     /* cell          menu           x    y    open        press                  message              after hover  stays */
     {&new_item,    Menu::file,    50,  75, file_open,  OnPress::shows_submenu,  "",                  file_armed, false},
@@ -42,6 +43,7 @@ inline const Item items[] = {
     {&undo_item,   Menu::edit,    150, 75, edit_open,  OnPress::lights_itself,  "\nUNDO\n",          edit_open,  false},
     {&redo_item,   Menu::edit,    150, 125, edit_open, OnPress::lights_itself,  "\nREDO\n",          edit_open,  false},
 };
+// clang-format on
 
 // The item's row, or nothing if it has none.
 inline const Item* item_row(const Cell& cell) {
@@ -50,4 +52,6 @@ inline const Item* item_row(const Cell& cell) {
   return nullptr;
 }
 
-inline std::string item_name(const Item& i) { return i.menu == Menu::submenu ? std::string("NEW > ") + i.cell->text : i.cell->text; }
+inline std::string item_name(const Item& i) {
+  return i.menu == Menu::submenu ? std::string("NEW > ") + i.cell->text : i.cell->text;
+}

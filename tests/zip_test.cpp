@@ -62,7 +62,7 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
 
   const std::string pe = run("x86_64-w64-mingw32-objdump -p '" + exe.string() + "'", &status);
   ASSERT_EQ(status, 0) << pe;
-  const std::set<std::string> windows_own = {"ADVAPI32.DLL", "GDI32.DLL",  "GLU32.DLL",  "KERNEL32.DLL",
+  const std::set<std::string> windows_own = {"ADVAPI32.DLL", "GDI32.DLL",    "GLU32.DLL",  "KERNEL32.DLL",
                                              "MSVCRT.DLL",   "OPENGL32.DLL", "USER32.DLL", "WINMM.DLL"};
   std::istringstream lines(pe);
   int dlls = 0;
