@@ -98,6 +98,31 @@ TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
   }, patience));
 }
 
+// Covered and uncovered while the button is still down: a real repaint and the release come together.
+// The repaint is not lost (on Windows the program passes over only the toolkit's own repaint after a
+// release): once the button is up the window shows the bar alone, FILE pressed, and the next
+// movement over an item brings the menu back. (Under Wine that movement goes unanswered, with the
+// program's handling of the release or without it: Wine takes a window unmapped from the X side for
+// one hidden by Windows, and a press held over that is not what Windows itself can do.)
+TEST_F(E2eTest, CoveredWhileTheButtonIsDownShowsTheBarOnlyOnceItIsUp) {
+  x.move(w, 50, 25);
+  x.press();
+  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  x.unmap(w);
+  x.map(w);
+  ASSERT_TRUE(x.release(1, patience));
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
+        .area("dropdown area", dropdown_area, background_gray).no_label(open_item).result();
+  }, patience));
+  if (menu->windows()) return;
+  x.move(w, 50, 125);  // onto OPEN
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+    Shows s(i);
+    return file_items(s.header(file_header, pressed_gray), &open_item);
+  }, patience));
+}
+
 // Scaled, the strokes are left out: where a line on a cell boundary lands is measured at 500 x 500.
 TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
   const int size = 800;  // the menu is painted 1.6 times as large
