@@ -4,6 +4,7 @@
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${MENU_BUILD_DIR:-$root/build}
+cache_dir=${MENU_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/menu}  # kept between runs: Debian 13, freeglut, Wine
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # build DIR [-DOPTION=VALUE...] [TARGET...]: configures DIR with the options and builds the targets
@@ -50,7 +51,6 @@ stop_xvfb() {
 }
 
 # Windows: freeglut built for MinGW-w64 from Debian's source package, once, into the cache.
-cache_dir=${MENU_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/menu}
 mingw_toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
 # The Debian archive this machine's apt reads its packages from (LABEL: Debian or Debian-Security).

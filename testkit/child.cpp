@@ -161,24 +161,29 @@ static const char* const wine_display_warning =
     "fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\n"
     "This is quite likely caused by a bad '-display' parameter\n";
 
-// A Windows program's text, with its "\r\n" read as "\n".
-static std::string unix_text(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
+// Appends what has just been read to a Windows program's text, with its "\r\n" read as "\n"; a
+// "\r" that ends one read waits for what the next one starts with.
+static void append_unix_text(std::string& text, const std::string& fresh) {
+  for (char c : fresh) {
+    if (c == '\n' && !text.empty() && text.back() == '\r') text.pop_back();
+    text += c;
+  }
 }
 
 void Child::read_output() {
-  drain(out_, raw_output_);
-  drain(err_, raw_errors_);
+  std::string out, err;
+  drain(out_, out);
+  drain(err_, err);
+  raw_output_ += out;
+  raw_errors_ += err;
   if (!windows_) {
-    output_ = raw_output_;
-    errors_ = raw_errors_;
+    output_ += out;
+    errors_ += err;
     return;
   }
-  output_ = unix_text(raw_output_);
-  errors_ = unix_text(raw_errors_);
+  append_unix_text(output_, out);
+  if (err.empty()) return;
+  append_unix_text(errors_, err);
   const std::size_t at = errors_.find(wine_display_warning);
   if (at != std::string::npos) {
     const std::size_t line = errors_.rfind('\n', at);  // the warning's line starts with the program's name

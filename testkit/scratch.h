@@ -1,9 +1,11 @@
 // A folder of a test's own under the temporary directory, removed with everything in it when the
-// test ends.
+// test ends; and shell commands run in it, for the tests that install, package and unpack.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -22,5 +24,24 @@ struct Scratch {
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 };
+
+struct Ran {
+  int status;          // the exit status, -1 if it did not exit
+  std::string output;  // standard output and standard error together
+};
+
+// Runs a shell command built from the test's own paths.
+inline Ran run(const std::string& command) {
+  Ran r{-1, ""};
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 }  // namespace testkit

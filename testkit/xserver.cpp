@@ -117,25 +117,18 @@ namespace {
 // for good, and glutCreateWindow, which waits for the window to be mapped, with it. So the window
 // manager counts as running once it has taken on a window of the kit's own, asked again every 100 ms.
 bool wm_takes_windows(const std::string& display, pid_t wm) {
-  const auto end_at = std::chrono::steady_clock::now() + start_patience;
-  std::unique_ptr<Display, int (*)(Display*)> dpy(XOpenDisplay(display.c_str()), XCloseDisplay);
-  if (!dpy) return false;
-  const Window probe = XCreateSimpleWindow(dpy.get(), DefaultRootWindow(dpy.get()), 0, 0, 10, 10, 0, 0, 0);
-  XStoreName(dpy.get(), probe, "menu test kit: is the window manager running?");
-  bool taken = false;
-  auto asked = std::chrono::steady_clock::now() - std::chrono::seconds(1);
-  while (!taken && running(wm) && std::chrono::steady_clock::now() < end_at) {
-    if (std::chrono::steady_clock::now() - asked >= std::chrono::milliseconds(100)) {
-      XMapWindow(dpy.get(), probe);
-      XSync(dpy.get(), False);
-      asked = std::chrono::steady_clock::now();
+  Window probe = None;  // goes with the connection wait_until closes
+  auto asked = std::chrono::steady_clock::now();
+  return wait_until(display, wm, [&](Display* dpy) {
+    const auto now = std::chrono::steady_clock::now();
+    if (probe == None || now - asked >= std::chrono::milliseconds(100)) {
+      if (probe == None) probe = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+      XMapWindow(dpy, probe);
+      XSync(dpy, False);
+      asked = now;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    taken = wm_state_normal(dpy.get(), probe);
-  }
-  XDestroyWindow(dpy.get(), probe);
-  XSync(dpy.get(), False);
-  return taken;
+    return wm_state_normal(dpy, probe);
+  });
 }
 
 bool compositor_check(Display* dpy) {

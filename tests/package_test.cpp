@@ -22,24 +22,6 @@ namespace {
 constexpr milliseconds patience{10000};
 const std::string package = "glut-menu-bar";
 
-struct Ran {
-  int status;
-  std::string output;  // standard output and standard error together
-};
-
-// Runs a shell command built from the test's own paths.
-Ran run(const std::string& command) {
-  Ran r{-1, ""};
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 // The binary opens its window titled "Menu" and paints the bare bar.
 ::testing::AssertionResult starts_and_paints(const fs::path& binary) {

@@ -24,18 +24,6 @@ namespace {
 
 constexpr milliseconds patience{10000};
 
-// Standard output and standard error of a shell command built from the test's own paths.
-std::string run(const std::string& command, int* status) {
-  std::string out;
-  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int st = pclose(p);
-  *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return out;
-}
-
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
@@ -48,9 +36,8 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
   ASSERT_TRUE(zip != nullptr && fs::exists(zip)) << "MENU_WINDOWS_ZIP names no zip: script/test --windows makes it";
   Scratch scratch("menu-zip");
   ASSERT_FALSE(scratch.dir.empty());
-  int status = -1;
-  const std::string unpacked = run("cd '" + scratch.dir.string() + "' && unzip -q '" + zip + "'", &status);
-  ASSERT_EQ(status, 0) << unpacked;
+  const Ran unpacked = run("cd " + quoted(scratch.dir) + " && unzip -q " + quoted(zip));
+  ASSERT_EQ(unpacked.status, 0) << unpacked.output;
 
   std::set<std::string> files;
   for (const auto& f : fs::recursive_directory_iterator(scratch.dir))
@@ -60,8 +47,9 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
   const fs::path exe = scratch.dir / folder / "menu.exe";
   ASSERT_TRUE(fs::exists(exe));
 
-  const std::string pe = run("x86_64-w64-mingw32-objdump -p '" + exe.string() + "'", &status);
-  ASSERT_EQ(status, 0) << pe;
+  const Ran dumped = run("x86_64-w64-mingw32-objdump -p " + quoted(exe));
+  ASSERT_EQ(dumped.status, 0) << dumped.output;
+  const std::string& pe = dumped.output;
   const std::set<std::string> windows_own = {"ADVAPI32.DLL", "GDI32.DLL",    "GLU32.DLL",  "KERNEL32.DLL",
                                              "MSVCRT.DLL",   "OPENGL32.DLL", "USER32.DLL", "WINMM.DLL"};
   std::istringstream lines(pe);
