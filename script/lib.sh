@@ -106,6 +106,6 @@ windows_build() {
   local dir=$1 type=$2 freeglut
   freeglut=$(windows_freeglut)
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_PREFIX_PATH="$freeglut" \
-    -DCMAKE_BUILD_TYPE="$type" -DMENU_TESTS=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$dir" -j "$jobs"
 }

@@ -1,7 +1,9 @@
-// Installing the program as a user would: `cmake --install` of this build into a prefix of the test's
-// own, whose name holds a space, and removed again as the README says; and the Debian package made by
-// script/package, checked by lintian and unpacked into a folder of the test's own. Both start on the
-// test's X server and paint their first frame; nothing is installed into the system.
+// Installing the program as a user would: built as the README says in a build folder of the test's
+// own, `cmake --install` into a prefix whose name holds a space, and removed again as the README says,
+// even after the benchmarks' build has installed a copy of its own elsewhere; and the Debian package
+// made by script/package, checked by lintian and unpacked into a folder of the test's own. Both start
+// on the test's X server and paint their first frame. Nothing is installed into the system: the
+// scripts run with MENU_SETUP=check, which only checks that their packages are there.
 #include "scenario.h"
 #include "scratch.h"
 
@@ -21,6 +23,41 @@ namespace {
 
 constexpr milliseconds patience{10000};
 const std::string package = "glut-menu-bar";
+
+// The first of the tools that is not on PATH, or "" when all are.
+std::string missing_tool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools)
+    if (run(std::string("command -v ") + tool).status != 0) return tool;
+  return "";
+}
+
+// script/test installs every tool and sets MENU_TEST_STRICT: there a missing one is a failure.
+bool strict() {
+  const char* s = std::getenv("MENU_TEST_STRICT");
+  return s != nullptr && *s != '\0' && std::string(s) != "0";
+}
+
+// Fails naming a missing tool where the suite must run whole, and skips the test elsewhere (a
+// packager's ctest on a machine without it), saying why.
+#define NEEDS_TOOLS(...)                                                                      \
+  if (const std::string tool = missing_tool({__VA_ARGS__}); !tool.empty()) {                 \
+    if (strict()) FAIL() << tool << " is not installed, and MENU_TEST_STRICT asks for every test"; \
+    GTEST_SKIP() << tool << " is not installed (script/setup installs it)";                  \
+  }
+
+// The README's build for an install, in FOLDER: Release, and the tests left out, which the install
+// does not hold.
+Ran build_for_install(const fs::path& folder) {
+  return run("cmake -S " + quoted(MENU_SOURCE_DIR) + " -B " + quoted(folder) +
+             " -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null && cmake --build " + quoted(folder) + " -j 4");
+}
+
+// Every path left under DIR, one a line.
+std::string left_in(const fs::path& dir) {
+  std::string left;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) left += e.path().string() + "\n";
+  return left;
+}
 
 
 // The binary opens its window titled "Menu" and paints the bare bar.
@@ -58,10 +95,14 @@ const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New ->
 }  // namespace
 
 TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
+  NEEDS_TOOLS("cmake", "desktop-file-validate", "man", "col");
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
+  const fs::path build = scratch.dir / "build-release";
+  const Ran built = build_for_install(build);
+  ASSERT_EQ(built.status, 0) << built.output;
   const fs::path prefix = scratch.dir / "a prefix";  // a space, as in a user's own folders
-  const Ran installed = run("cmake --install " + quoted(MENU_BUILD_DIR) + " --prefix " + quoted(prefix));
+  const Ran installed = run("cmake --install " + quoted(build) + " --prefix " + quoted(prefix));
   ASSERT_EQ(installed.status, 0) << installed.output;
 
   EXPECT_TRUE(starts_and_paints(prefix / "bin/menu"));
@@ -87,20 +128,44 @@ TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
   EXPECT_TRUE(manual_page_renders(prefix / "share/man/man1/menu.1.gz"));
 
   // the README's way out: nothing of the program is left, the prefix itself stays
-  const Ran removed = run("cmake --build " + quoted(MENU_BUILD_DIR) + " --target uninstall");
+  const Ran removed = run("cmake --build " + quoted(build) + " --target uninstall");
   ASSERT_EQ(removed.status, 0) << removed.output;
-  std::string left;
-  for (const auto& e : fs::recursive_directory_iterator(prefix)) left += e.path().string() + "\n";
-  EXPECT_EQ(left, "") << "left behind";
+  EXPECT_EQ(left_in(prefix), "") << "left behind";
   EXPECT_TRUE(fs::is_directory(prefix));
 }
 
+// The benchmarks build and install in a folder of their own: the user's uninstall afterwards still
+// removes the user's install. The build folders sit side by side as in a checkout, where build-release
+// is the README's and MENU_BUILD_DIR names the scripts' build.
+TEST(Install, UninstallsWholeAfterTheBenchmarksBuildAndInstall) {
+  NEEDS_TOOLS("cmake");
+  Scratch scratch("menu-package");
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path build = scratch.dir / "build-release";
+  const Ran built = build_for_install(build);
+  ASSERT_EQ(built.status, 0) << built.output;
+  const fs::path prefix = scratch.dir / "prefix";
+  const Ran installed = run("cmake --install " + quoted(build) + " --prefix " + quoted(prefix));
+  ASSERT_EQ(installed.status, 0) << installed.output;
+  ASSERT_TRUE(fs::exists(prefix / "bin/menu"));
+
+  const Ran bench = run("MENU_SETUP=check MENU_BUILD_DIR=" + quoted(scratch.dir / "build") + " " +
+                        quoted(fs::path(MENU_SOURCE_DIR) / "script/bench") + " --build-only");
+  ASSERT_EQ(bench.status, 0) << bench.output;
+
+  const Ran removed = run("cmake --build " + quoted(build) + " --target uninstall");
+  ASSERT_EQ(removed.status, 0) << removed.output;
+  EXPECT_EQ(left_in(prefix), "") << "left behind";
+}
+
 TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
+  NEEDS_TOOLS("cmake", "cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps", "file", "lintian", "man", "col", "readelf", "nm");
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
   const fs::path build = scratch.dir / "build";
   // the same steps a user takes: script/package --deb, into a build folder of the test's own
-  const Ran made = run("MENU_BUILD_DIR=" + quoted(build) + " " + quoted(fs::path(MENU_SOURCE_DIR) / "script/package") + " --deb");
+  const Ran made = run("MENU_SETUP=check MENU_BUILD_DIR=" + quoted(build) + " " +
+                       quoted(fs::path(MENU_SOURCE_DIR) / "script/package") + " --deb");
   ASSERT_EQ(made.status, 0) << made.output;
   const Ran arch = run("dpkg --print-architecture");
   ASSERT_EQ(arch.status, 0);
