@@ -19,8 +19,12 @@ build() {
   cmake --build "$dir" -j "$jobs" "${targets[@]}"
 }
 
+# Whether DISPLAY names a server that answers; where xdpyinfo is not installed (only the program's
+# packages are), DISPLAY is taken at its word and the program says so if it cannot open it.
 display_reachable() {
-  [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1
+  [[ -n "${DISPLAY:-}" ]] || return 1
+  command -v xdpyinfo >/dev/null 2>&1 || return 0
+  xdpyinfo >/dev/null 2>&1
 }
 
 xvfb_pid=
