@@ -39,10 +39,10 @@ bool strict() {
 
 // Fails naming a missing tool where the suite must run whole, and skips the test elsewhere (a
 // packager's ctest on a machine without it), saying why.
-#define NEEDS_TOOLS(...)                                                                      \
-  if (const std::string tool = missing_tool({__VA_ARGS__}); !tool.empty()) {                 \
+#define NEEDS_TOOLS(...)                                                                           \
+  if (const std::string tool = missing_tool({__VA_ARGS__}); !tool.empty()) {                       \
     if (strict()) FAIL() << tool << " is not installed, and MENU_TEST_STRICT asks for every test"; \
-    GTEST_SKIP() << tool << " is not installed (script/setup installs it)";                  \
+    GTEST_SKIP() << tool << " is not installed (script/setup installs it)";                        \
   }
 
 // The README's build for an install, in FOLDER: Release, and the tests left out, which the install
@@ -58,7 +58,6 @@ std::string left_in(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) left += e.path().string() + "\n";
   return left;
 }
-
 
 // The binary opens its window titled "Menu" and paints the bare bar.
 ::testing::AssertionResult starts_and_paints(const fs::path& binary) {
@@ -76,6 +75,7 @@ std::string left_in(const fs::path& dir) {
 }
 
 // Every message, as the manual page shows it between quotes.
+
 const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New -> File\"", "\"New -> Project\"",
                                 "\"UNDO\"", "\"REDO\""};
 

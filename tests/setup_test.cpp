@@ -46,11 +46,19 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"the program, all there", "--program", {}, false, 0,
+    {"the program, all there",
+     "--program",
+     {},
+     false,
+     0,
      {"no apt", "pkg-config name: glut glu gl x11", "commands: c++ cmake make pkg-config", "going on"}},
     {"the tour, all there", "--tour", {}, false, 0, {"no apt", "xtst", "libpng", "gif_lib.h", "Xvfb", "going on"}},
     {"no cmake", "--program", {"cmake"}, false, 1, {"no apt", "missing here: command cmake"}},
-    {"no libraries", "--program", {}, true, 1,
+    {"no libraries",
+     "--program",
+     {},
+     true,
+     1,
      {"missing here: pkg-config glut, pkg-config glu, pkg-config gl, pkg-config x11"}},
 };
 
