@@ -58,7 +58,7 @@ TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     Shows s(i);
     return file_items(s, &open_item);
-  }, patience));
+  }, behind_a_backlog));
   EXPECT_TRUE(menu->running()) << "ended by a write to a pipe nobody reads";
 
   x.click(w, 50, 225, patience);  // EXIT still ends it, with status 0

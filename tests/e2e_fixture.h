@@ -11,6 +11,11 @@
 using namespace testkit;
 
 constexpr milliseconds patience{10000};
+// The limit of a wait behind a backlog of events that the program answers in turn, as after a flood.
+// Each costs it about a millisecond natively, and from 7 ms (a press on SAVE) to 28 ms (a motion over
+// a File item) on arm64 emulated by qemu-user, more on a shared processor: hundreds queued take
+// longer than `patience` there, and the program is busy with them all the while, not blocked.
+constexpr milliseconds behind_a_backlog{120000};
 
 class E2eTest : public ::testing::Test {
  protected:

@@ -32,9 +32,11 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
   ASSERT_TRUE(menu->running()) << menu->errors();
 
   x.click(w, 400, 400, patience);  // the background: everything closes
-  EXPECT_TRUE(wait_view(x, w, bar_only, milliseconds(60000)));
+  // either may be seen while the flood is still being answered, which shows it answering too
+  EXPECT_TRUE(wait_view(x, w, bar_only, behind_a_backlog));
   x.move(w, 50, 25);
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) { return Shows(i).header(file_header, highlight_blue).result(); }, patience));
+  EXPECT_TRUE(wait_view(x, w, [](const Image& i) { return Shows(i).header(file_header, highlight_blue).result(); },
+                        behind_a_backlog));
   menu->pump();
   const std::string& out = menu->output();
   EXPECT_EQ(out.find("Exit"), std::string::npos);
