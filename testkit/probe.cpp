@@ -1,5 +1,5 @@
 // Pixel probes in world coordinates, with one tolerance and one failure format for all of them:
-// "<what> at (col, row): expected R G B +-1, observed R G B".
+// "<what> at (col, row): expected R G B +-1 step, observed R G B".
 #include "probe.h"
 
 #include <png.h>
@@ -13,7 +13,7 @@ namespace testkit {
 
 Pixel Image::at(int col, int row) const {
   const std::size_t i = (static_cast<std::size_t>(row) * width + col) * 3;
-  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  return {rgb[i], rgb[i + 1], rgb[i + 2], bits};
 }
 
 PixelPos pixel_of(const Image& img, int wx, int wy) {
@@ -25,20 +25,27 @@ PixelPos pixel_of(const Image& img, int wx, int wy) {
 
 static int expected_level(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
 
+double channel_tolerance(int bits) { return std::max(1.0, 255.0 / (std::ldexp(1.0, bits) - 1)); }
+
 bool matches(Pixel p, Rgb c) {
-  auto near = [](int observed, float want) { return std::abs(observed - want * 255.0) <= colour_tolerance + 0.5; };
-  return near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
+  // and half a level for the rounding to 8 bits
+  auto near = [](int observed, float want, int bits) {
+    return std::abs(observed - want * 255.0) <= channel_tolerance(bits) + 0.5;
+  };
+  return near(p.r, c.r, p.bits.r) && near(p.g, c.g, p.bits.g) && near(p.b, c.b, p.bits.b);
 }
 
 std::string describe(Rgb c) {
   std::ostringstream s;
-  s << expected_level(c.r) << ' ' << expected_level(c.g) << ' ' << expected_level(c.b) << " +-" << colour_tolerance;
+  s << expected_level(c.r) << ' ' << expected_level(c.g) << ' ' << expected_level(c.b) << " +-1 step";
   return s.str();
 }
 
 std::string describe(Pixel p) {
   std::ostringstream s;
   s << p.r << ' ' << p.g << ' ' << p.b;
+  if (!(p.bits == ChannelBits{}))
+    s << " (read at " << p.bits.r << ' ' << p.bits.g << ' ' << p.bits.b << " bits a channel)";
   return s.str();
 }
 
