@@ -147,12 +147,37 @@ bool write_png(const Image& img, const std::string& path) {
   png_init_io(png, f);
   png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // read at fewer bits a channel than it holds (a 16-bit display): said so, as PNG says it (sBIT)
+  png_color_8 significant{};
+  significant.red = static_cast<png_byte>(std::min(img.bits.r, 8));
+  significant.green = static_cast<png_byte>(std::min(img.bits.g, 8));
+  significant.blue = static_cast<png_byte>(std::min(img.bits.b, 8));
+  if (significant.red < 8 || significant.green < 8 || significant.blue < 8) png_set_sBIT(png, info, &significant);
   png_write_info(png, info);
   for (int row = 0; row < img.height; ++row)
     png_write_row(png, img.rgb.data() + static_cast<std::size_t>(row) * img.width * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
+}
+
+// The bits a channel the picture was read at, where the file says (sBIT); 8 each where it does not.
+static ChannelBits significant_bits(const std::string& path) {
+  ChannelBits bits;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bits;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {  // libpng reports its errors by longjmp
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_color_8p significant = nullptr;
+    if (png_get_sBIT(png, info, &significant) != 0 && (png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) != 0)
+      bits = {significant->red, significant->green, significant->blue};
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return bits;
 }
 
 Image read_png(const std::string& path) {
@@ -166,6 +191,7 @@ Image read_png(const std::string& path) {
   img.width = static_cast<int>(png.width);
   img.height = static_cast<int>(png.height);
   img.rgb = std::move(rgb);
+  img.bits = significant_bits(path);
   return img;
 }
 

@@ -74,9 +74,11 @@ class Report {
   std::ostringstream text_;
 };
 
-// Writes the picture as a PNG; false if it could not.
+// Writes the picture as a PNG, with the bits a channel it was read at where they were fewer than 8;
+// false if it could not.
 bool write_png(const Image& img, const std::string& path);
-// Reads a PNG of any colour type as 8-bit RGB; an empty picture if it cannot be read.
+// Reads a PNG of any colour type as 8-bit RGB, with the bits a channel it says it was read at; an
+// empty picture if it cannot be read.
 Image read_png(const std::string& path);
 
 }  // namespace testkit

@@ -1,10 +1,13 @@
 // The kit reads a window back right at every depth a display may have: on a server of its own at 16,
 // 24 and 30 bits, a window painted in colours the server itself allocates reads back as those colours,
 // each channel within one step of the bits the display has, and no nearer to a colour a few steps away
-// than that.
+// than that; and its pictures, kept as the tour keeps them (PNG, GIF), are still held to those bits
+// when read back.
 #include <gtest/gtest.h>
 
+#include "animation.h"
 #include "probe.h"
+#include "scratch.h"
 #include "xserver.h"
 #include "xsession.h"
 
@@ -114,6 +117,44 @@ TEST_P(DepthTest, WindowReadsBackInItsColoursWithinOneStepOfTheDisplaysBits) {
       EXPECT_FALSE(matches(darker, c)) << describe(darker) << " passes for " << describe(c);
     }
   }
+}
+
+TEST_P(DepthTest, PicturesKeptAsFilesKeepTheBitsTheyWereReadAt) {
+  const Depth& d = GetParam();
+  XServer server(false, d.depth);
+  ASSERT_TRUE(server.ok()) << server.error();
+  XSession x(server.name().c_str());
+  ASSERT_TRUE(x.ok()) << "cannot connect to " << server.name();
+  const Rgb gray = {0.3f, 0.3f, 0.3f};
+  const Window w = paint_stripes(x.display(), {gray, {0.7f, 0.7f, 0.7f}, {0.3f, 0.3f, 0.7f}});
+  const Image img = x.image(w);
+  ASSERT_FALSE(img.empty());
+  Scratch scratch("menu-depth");
+  ASSERT_FALSE(scratch.dir.empty());
+  // a file's 8-bit channels can say fewer bits, not more; a GIF says one number for all three, the fewest
+  const ChannelBits in_png{std::min(d.bits.r, 8), std::min(d.bits.g, 8), std::min(d.bits.b, 8)};
+  const int fewest = std::min({in_png.r, in_png.g, in_png.b});
+
+  const std::string png = (scratch.dir / "picture.png").string();
+  ASSERT_TRUE(write_png(img, png));
+  const Image from_png = read_png(png);
+  EXPECT_TRUE(from_png == img) << "the PNG holds other pixels";
+  EXPECT_TRUE(from_png.bits == in_png) << "the PNG says " << from_png.bits.r << ' ' << from_png.bits.g << ' '
+                                       << from_png.bits.b << " bits a channel";
+  EXPECT_TRUE(matches(from_png.at(5, 5), gray)) << describe(from_png.at(5, 5));
+
+  Animation movie;
+  ASSERT_TRUE(movie.add(img, std::nullopt, 10));
+  std::string error;
+  const std::string gif = (scratch.dir / "movie.gif").string();
+  ASSERT_TRUE(movie.write(gif, error)) << error;
+  const ReadAnimation from_gif = read_gif(gif);
+  ASSERT_EQ(from_gif.error, "");
+  ASSERT_EQ(from_gif.frames.size(), 1u);
+  EXPECT_TRUE(from_gif.frames[0] == img) << "the GIF holds other pixels";
+  EXPECT_TRUE(from_gif.frames[0].bits == (ChannelBits{fewest, fewest, fewest}))
+      << "the GIF says " << from_gif.frames[0].bits.r << " bits a channel";
+  EXPECT_TRUE(matches(from_gif.frames[0].at(5, 5), gray)) << describe(from_gif.frames[0].at(5, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, DepthTest, ::testing::ValuesIn(depths), [](const ::testing::TestParamInfo<Depth>& i) {
