@@ -55,6 +55,7 @@ bool Animation::add(const Image& window, std::optional<PixelPos> pointer, int ce
   width_ = window.width;
   height_ = window.height;
   const Image img = pointer ? with_pointer(window, *pointer) : window;
+  colour_bits_ = std::min({colour_bits_, img.bits.r, img.bits.g, img.bits.b});
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(width_) * height_);
   std::size_t last = 0;  // the colour of the pixel before: most pixels are the colour of their neighbour
   for (std::size_t i = 0; i < indices.size(); ++i) {
@@ -99,7 +100,8 @@ bool Animation::write(const std::string& path, std::string& error) const {
     const Pixel p = i < transparent ? colours_[static_cast<std::size_t>(i)] : Pixel{0, 0, 0};
     map->Colors[i] = {static_cast<GifByteType>(p.r), static_cast<GifByteType>(p.g), static_cast<GifByteType>(p.b)};
   }
-  bool ok = EGifPutScreenDesc(gif, width_, height_, 8, 0, map) == GIF_OK;
+  // the colour resolution: how many bits a channel the colours were read at (5 on a 16-bit display)
+  bool ok = EGifPutScreenDesc(gif, width_, height_, colour_bits_, 0, map) == GIF_OK;
   // loops for ever (the NETSCAPE2.0 application extension, a loop count of 0)
   const unsigned char forever[3] = {1, 0, 0};
   ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
@@ -153,6 +155,7 @@ ReadAnimation read_gif(const std::string& path) {
   shown.width = out.width;
   shown.height = out.height;
   shown.rgb.assign(static_cast<std::size_t>(out.width) * out.height * 3, 0);
+  shown.bits = {gif->SColorResolution, gif->SColorResolution, gif->SColorResolution};
   for (int f = 0; f < gif->ImageCount; ++f) {
     const SavedImage& frame = gif->SavedImages[f];
     for (int e = 0; e < frame.ExtensionBlockCount; ++e) {

@@ -31,13 +31,15 @@ class Animation {
 
  private:
   int width_ = 0, height_ = 0;
+  int colour_bits_ = 8;                            // the fewest bits a channel any frame was read at
   std::vector<Pixel> colours_;                     // the palette, in the order colours first came
   std::vector<std::vector<std::uint8_t>> frames_;  // each a palette index a pixel, top row first
   std::vector<int> delays_;
 };
 
 // A GIF read back with giflib, each frame drawn over the one before as the file says (transparent
-// pixels keep what was there): what a viewer shows. Empty if giflib cannot read it.
+// pixels keep what was there): what a viewer shows, at the bits a channel the file says its colours
+// were read at (its colour resolution). Empty if giflib cannot read it.
 struct ReadAnimation {
   int width = 0, height = 0;
   std::vector<Image> frames;  // as shown, each whole

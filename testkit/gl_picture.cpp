@@ -31,6 +31,10 @@ Image read_front_buffer() {
   Image img;
   img.width = glutGet(GLUT_WINDOW_WIDTH);
   img.height = glutGet(GLUT_WINDOW_HEIGHT);
+  // GL hands back 8-bit levels whatever the window holds; how near they come is the window's own bits
+  glGetIntegerv(GL_RED_BITS, &img.bits.r);
+  glGetIntegerv(GL_GREEN_BITS, &img.bits.g);
+  glGetIntegerv(GL_BLUE_BITS, &img.bits.b);
   std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(img.width) * img.height * 3);
   glReadBuffer(GL_FRONT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -13,7 +13,8 @@ namespace testkit {
 // nothing of a window that is not viewable yet.
 ::testing::AssertionResult wait_current_window_placed(std::chrono::milliseconds limit);
 
-// glFinish, then the whole front buffer of the current window, flipped to top row first.
+// glFinish, then the whole front buffer of the current window, flipped to top row first, with the
+// bits a channel the window has (5 6 5 on a 16-bit display).
 Image read_front_buffer();
 
 }  // namespace testkit

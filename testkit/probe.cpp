@@ -1,5 +1,5 @@
 // Pixel probes in world coordinates, with one tolerance and one failure format for all of them:
-// "<what> at (col, row): expected R G B +-1, observed R G B".
+// "<what> at (col, row): expected R G B +-1 step, observed R G B".
 #include "probe.h"
 
 #include <png.h>
@@ -13,7 +13,7 @@ namespace testkit {
 
 Pixel Image::at(int col, int row) const {
   const std::size_t i = (static_cast<std::size_t>(row) * width + col) * 3;
-  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  return {rgb[i], rgb[i + 1], rgb[i + 2], bits};
 }
 
 PixelPos pixel_of(const Image& img, int wx, int wy) {
@@ -25,20 +25,27 @@ PixelPos pixel_of(const Image& img, int wx, int wy) {
 
 static int expected_level(float v) { return static_cast<int>(std::lround(v * 255.0f)); }
 
+double channel_tolerance(int bits) { return std::max(1.0, 255.0 / (std::ldexp(1.0, bits) - 1)); }
+
 bool matches(Pixel p, Rgb c) {
-  auto near = [](int observed, float want) { return std::abs(observed - want * 255.0) <= colour_tolerance + 0.5; };
-  return near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
+  // and half a level for the rounding to 8 bits
+  auto near = [](int observed, float want, int bits) {
+    return std::abs(observed - want * 255.0) <= channel_tolerance(bits) + 0.5;
+  };
+  return near(p.r, c.r, p.bits.r) && near(p.g, c.g, p.bits.g) && near(p.b, c.b, p.bits.b);
 }
 
 std::string describe(Rgb c) {
   std::ostringstream s;
-  s << expected_level(c.r) << ' ' << expected_level(c.g) << ' ' << expected_level(c.b) << " +-" << colour_tolerance;
+  s << expected_level(c.r) << ' ' << expected_level(c.g) << ' ' << expected_level(c.b) << " +-1 step";
   return s.str();
 }
 
 std::string describe(Pixel p) {
   std::ostringstream s;
   s << p.r << ' ' << p.g << ' ' << p.b;
+  if (!(p.bits == ChannelBits{}))
+    s << " (read at " << p.bits.r << ' ' << p.bits.g << ' ' << p.bits.b << " bits a channel)";
   return s.str();
 }
 
@@ -140,12 +147,37 @@ bool write_png(const Image& img, const std::string& path) {
   png_init_io(png, f);
   png_set_IHDR(png, info, img.width, img.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // read at fewer bits a channel than it holds (a 16-bit display): said so, as PNG says it (sBIT)
+  png_color_8 significant{};
+  significant.red = static_cast<png_byte>(std::min(img.bits.r, 8));
+  significant.green = static_cast<png_byte>(std::min(img.bits.g, 8));
+  significant.blue = static_cast<png_byte>(std::min(img.bits.b, 8));
+  if (significant.red < 8 || significant.green < 8 || significant.blue < 8) png_set_sBIT(png, info, &significant);
   png_write_info(png, info);
   for (int row = 0; row < img.height; ++row)
     png_write_row(png, img.rgb.data() + static_cast<std::size_t>(row) * img.width * 3);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
+}
+
+// The bits a channel the picture was read at, where the file says (sBIT); 8 each where it does not.
+static ChannelBits significant_bits(const std::string& path) {
+  ChannelBits bits;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bits;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {  // libpng reports its errors by longjmp
+    png_init_io(png, f);
+    png_read_info(png, info);
+    png_color_8p significant = nullptr;
+    if (png_get_sBIT(png, info, &significant) != 0 && (png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) != 0)
+      bits = {significant->red, significant->green, significant->blue};
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return bits;
 }
 
 Image read_png(const std::string& path) {
@@ -159,6 +191,7 @@ Image read_png(const std::string& path) {
   img.width = static_cast<int>(png.width);
   img.height = static_cast<int>(png.height);
   img.rgb = std::move(rgb);
+  img.bits = significant_bits(path);
   return img;
 }
 

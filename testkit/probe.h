@@ -14,14 +14,23 @@
 
 namespace testkit {
 
+// How many bits each channel had where a picture was read: 8 8 8 on a 24-bit display, 5 6 5 on a
+// 16-bit one, 10 10 10 on a 30-bit one. Whatever they were, the picture holds 8-bit levels.
+struct ChannelBits {
+  int r = 8, g = 8, b = 8;
+  bool operator==(const ChannelBits& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
 struct Pixel {
   int r, g, b;
+  ChannelBits bits{};  // of the picture it was read from: how near a colour it can come
   bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b; }
 };
 
 struct Image {
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, top row first
+  ChannelBits bits{};
 
   Pixel at(int col, int row) const;
   bool empty() const { return width == 0 || height == 0; }
@@ -35,11 +44,13 @@ struct PixelPos {
 };
 PixelPos pixel_of(const Image& img, int wx, int wy);
 
-// One step of 8-bit rounding: 0.3 reads as 76 or 77.
-constexpr double colour_tolerance = 1.0;
+// A colour drawn lands on a channel's nearest step or the one beside it, so a pixel matches a colour
+// within one step of its channel, in 8-bit levels: 1 at 8 bits (0.3 reads as 76 or 77), about 8 at 5
+// bits, 4 at 6 bits; never less than the one level a picture's 8-bit channel can tell apart.
+double channel_tolerance(int bits);
 bool matches(Pixel p, Rgb c);
-std::string describe(Rgb c);
-std::string describe(Pixel p);
+std::string describe(Rgb c);    // "77 77 77 +-1 step"
+std::string describe(Pixel p);  // "74 74 74", and its bits a channel where they were not 8 each
 
 // The rectangle is filled with c, sampled near its corners and along its top, away from label and borders.
 ::testing::AssertionResult probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c);
@@ -63,9 +74,11 @@ class Report {
   std::ostringstream text_;
 };
 
-// Writes the picture as a PNG; false if it could not.
+// Writes the picture as a PNG, with the bits a channel it was read at where they were fewer than 8;
+// false if it could not.
 bool write_png(const Image& img, const std::string& path);
-// Reads a PNG of any colour type as 8-bit RGB; an empty picture if it cannot be read.
+// Reads a PNG of any colour type as 8-bit RGB, with the bits a channel it says it was read at; an
+// empty picture if it cannot be read.
 Image read_png(const std::string& path);
 
 }  // namespace testkit

@@ -138,14 +138,15 @@ bool compositor_check(Display* dpy) {
 
 }  // namespace
 
-XServer::XServer(bool desktop) {
+XServer::XServer(bool desktop, int depth) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     error_ = std::string("pipe: ") + std::strerror(errno);
     return;
   }
   // Xvfb writes the number it found free to descriptor 3 once it accepts connections
-  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", fds[1]);
+  const std::string screen = "1280x1024x" + std::to_string(depth);
+  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, "", fds[1]);
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};

@@ -14,8 +14,9 @@ namespace testkit {
 
 class XServer {
  public:
-  // Starts Xvfb and, with `desktop`, openbox and xcompmgr on it; waits until each is up.
-  explicit XServer(bool desktop = false);
+  // Starts Xvfb, its screen `depth` bits deep (16, 24 or 30), and, with `desktop`, openbox and
+  // xcompmgr on it; waits until each is up.
+  explicit XServer(bool desktop = false, int depth = 24);
   ~XServer();  // stops them
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

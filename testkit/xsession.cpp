@@ -232,13 +232,28 @@ void XSession::close_window(Window w) {
   XSync(dpy_, False);
 }
 
-static int channel(unsigned long pixel, unsigned long mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1u) == 0) ++shift;
-  const unsigned long max = mask >> shift;
-  return static_cast<int>(((pixel & mask) >> shift) * 255 / max);
-}
+// A TrueColor pixel holds each channel in the bits its visual's mask says, at whatever depth: 8 8 8
+// at 24, 5 6 5 at 16, 10 10 10 at 30. Scaled to the nearest 8-bit level.
+struct Channel {
+  unsigned long mask;
+  int shift = 0, bits = 0;
+  explicit Channel(unsigned long m) : mask(m) {
+    while (mask != 0 && ((mask >> shift) & 1u) == 0) ++shift;
+    while (((mask >> shift) >> bits) & 1u) ++bits;
+  }
+  int level(unsigned long pixel) const {
+    const unsigned long max = mask >> shift;
+    return static_cast<int>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+  }
+};
+
+struct Decoder {
+  Channel r, g, b;
+  explicit Decoder(const XImage* x) : r(x->red_mask), g(x->green_mask), b(x->blue_mask) {}
+  bool ok() const { return r.bits > 0 && g.bits > 0 && b.bits > 0; }  // the visual is known, with masks
+  ChannelBits bits() const { return {r.bits, g.bits, b.bits}; }
+  Pixel operator()(unsigned long p) const { return {r.level(p), g.level(p), b.level(p), bits()}; }
+};
 
 Image XSession::image(Window w) {
   Image img;
@@ -254,17 +269,23 @@ Image XSession::image(Window w) {
   XImage* x =
       XGetImage(dpy_, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
   if (x == nullptr) return img;
+  const Decoder decode(x);
+  if (!decode.ok()) {
+    XDestroyImage(x);
+    return img;
+  }
   img.width = a.width;
   img.height = a.height;
+  img.bits = decode.bits();
   img.rgb.assign(static_cast<std::size_t>(img.width) * img.height * 3, 0);
   for (std::size_t i = 0; i < img.rgb.size(); i += 3) img.rgb[i] = img.rgb[i + 2] = 255;  // off-screen: magenta
   for (int row = y0; row < y1; ++row)
     for (int col = x0; col < x1; ++col) {
-      const unsigned long p = XGetPixel(x, col - x0, row - y0);
+      const Pixel p = decode(XGetPixel(x, col - x0, row - y0));
       std::uint8_t* out = &img.rgb[(static_cast<std::size_t>(row) * img.width + col) * 3];
-      out[0] = static_cast<std::uint8_t>(channel(p, x->red_mask));
-      out[1] = static_cast<std::uint8_t>(channel(p, x->green_mask));
-      out[2] = static_cast<std::uint8_t>(channel(p, x->blue_mask));
+      out[0] = static_cast<std::uint8_t>(p.r);
+      out[1] = static_cast<std::uint8_t>(p.g);
+      out[2] = static_cast<std::uint8_t>(p.b);
     }
   XDestroyImage(x);
   return img;
@@ -274,8 +295,9 @@ std::optional<Pixel> XSession::pixel(Window w, int col, int row) {
   QuietErrors quiet(dpy_);
   XImage* x = XGetImage(dpy_, w, col, row, 1, 1, AllPlanes, ZPixmap);
   if (x == nullptr) return std::nullopt;
-  const unsigned long p = XGetPixel(x, 0, 0);
-  const Pixel out{channel(p, x->red_mask), channel(p, x->green_mask), channel(p, x->blue_mask)};
+  const Decoder decode(x);
+  std::optional<Pixel> out;
+  if (decode.ok()) out = decode(XGetPixel(x, 0, 0));
   XDestroyImage(x);
   return out;
 }

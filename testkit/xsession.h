@@ -74,7 +74,8 @@ class XSession {
   // (WM_DELETE_WINDOW, ICCCM 4.2.8.1).
   void close_window(Window w);
 
-  // The window's picture as the X server holds it (empty if it cannot be read). Parts off the screen
+  // The window's picture as the X server holds it, decoded by its TrueColor visual at any depth (16,
+  // 24, 30 bits), with the bits a channel it had; empty if it cannot be read. Parts off the screen
   // cannot be read and show magenta, a colour the menu never paints.
   Image image(Window w);
   // One pixel of the window as the X server holds it: a single round trip, for pacing by what is shown.
