@@ -37,13 +37,13 @@ static void paint_file_menu() {
   file_separators(black, {header_divider});
 }
 
-// The armed submenu with one cell highlighted.
-static void paint_submenu(const Cell& lit, const Cell& rest) {
+// The armed submenu with one cell highlighted: the lit cell first, then the others top to bottom.
+static void paint_submenu(const Cell& lit) {
   fill(highlight_blue, lit.rect);
-  fill(white, rest.rect);
-  lines(black, {column_mid_line, submenu_left_line});
-  label(sub_file);  // black is still current from the strokes
-  label(sub_project);
+  for (const Cell* c : submenu_items)
+    if (c != &lit) fill(white, c->rect);
+  submenu_lines(black);
+  submenu_labels();  // black is still current from the strokes
 }
 
 /* click handling */
@@ -193,9 +193,9 @@ void hover(int x, int y) {
     print_exit(white);
     print_subNew();
   } else if (in(edit_column, wx) && in(row1, wy) && menu_drop == 1 && drop_new == 1) {
-    paint_submenu(sub_file, sub_project);
+    paint_submenu(sub_file);
   } else if (in(edit_column, wx) && in(row2, wy) && menu_drop == 1 && drop_new == 1) {
-    paint_submenu(sub_project, sub_file);
+    paint_submenu(sub_project);
   } else if (in(file_column, wx) && in(row2, wy) && menu_drop == 1) {  // OPEN
     drop_new = 0;
     clearSubSave();
