@@ -39,15 +39,17 @@ using View = std::function<::testing::AssertionResult(const Image& before, const
 ::testing::AssertionResult new_submenu(const Image&, const Image& after) {
   Shows s(after);
   // clearSubNew grays the divider; the submenu brings back its own strokes only
-  return submenu(s.header(file_header, pressed_gray), nullptr).no_stroke("header divider", header_divider);
+  return submenu(file_items(s.header(file_header, pressed_gray)), nullptr)  // the File items as they were
+      .no_stroke("header divider", header_divider)
+      .rest_background();
 }
 ::testing::AssertionResult undo_lit(const Image&, const Image& after) {
   Shows s(after);
-  return edit_items(s, &undo_item);
+  return edit_items(s, &undo_item).rest_background();
 }
 ::testing::AssertionResult redo_lit(const Image&, const Image& after) {
   Shows s(after);
-  return edit_items(s, &redo_item);
+  return edit_items(s, &redo_item).rest_background();
 }
 ::testing::AssertionResult saved(const Image&, const Image& after) {
   Shows s(after);
