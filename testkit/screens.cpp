@@ -193,8 +193,7 @@ Shows& submenu(Shows& s, const Cell* lit) {
       .area("Edit column", edit_column_rect, background_gray)
       .area("right of the menus", {edit_x1, world_half, dropdown_y0, bar_y0}, background_gray)
       .area("below the menus", {-world_half, world_half, -world_half, dropdown_y0}, background_gray);
-  for (const Cell* c : file_menu_items) s.no_label(*c);
-  for (const Cell* c : edit_menu_items) s.no_label(*c);
+  for (const Item& i : items) s.no_label(*i.cell);
   return s.rest_background();
 }
 
