@@ -81,6 +81,10 @@ Shows& Shows::rest_background() {
     Pixel seen;
     int count;
   };
+  // The one exception every view makes: the File column's right border, which print_exit draws and only
+  // print_edit erases (up to the bar), may stand on either side of x = -150, as the driver puts it; on
+  // the Edit column's side it stays there under REDO and under the submenu.
+  strokes_.push_back(file_right_border);
   std::vector<Left> left;
   for (int wy = dropdown_area.y1 - 1; wy >= dropdown_area.y0; --wy)
     for (int wx = dropdown_area.x0; wx < dropdown_area.x1; ++wx) {
