@@ -54,6 +54,7 @@ std::vector<Step> leftover_steps() {
          Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only
          return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white)
              .cell(open_item, white).cell(save_item, highlight_blue).cell(exit_item, white)
+             .stroke("File column border", file_right_border)
              .area("column under EDIT", edit_column_rect, background_gray)
              .rest_background();
        }, {{-20, 175}, {-20, 25}}},  // round OPEN and NEW >, which would light on the way

@@ -139,8 +139,14 @@ Shows& edit_items(Shows& s, const Cell* lit) {
   for (std::size_t k = 1; k < rows.size(); ++k)
     s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
   s.area("File column", file_column_rect, background_gray);
-  // with REDO lit, UNDO is painted after it and covers the top edge that print_redo drew
-  if (lit != &redo_item) s.stroke("top of the Edit dropdown", edit_top_line);
+  // With REDO lit, UNDO is painted after it and covers the top edge that print_redo drew, where this
+  // driver draws that edge on UNDO's top row; a picture that still shows it was read between the two
+  // painters' flushes.
+  if (lit != &redo_item) {
+    s.stroke("top of the Edit dropdown", edit_top_line);
+  } else if (stroke_box(edit_top_line_back).r0 == world_half - undo_item.rect.y1) {
+    s.no_stroke("top of the Edit dropdown, covered by UNDO", edit_top_line_back);
+  }
   return s;
 }
 
