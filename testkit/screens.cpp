@@ -96,14 +96,16 @@ Shows& Shows::rest_background() {
       if (matches(seen, background_gray)) continue;
       const std::string place = place_of(p);
       auto same = std::find_if(left.begin(), left.end(), [&](const Left& l) { return l.place == place; });
-      if (same != left.end()) ++same->count;
-      else left.push_back({place, at, seen, 1});
+      if (same != left.end())
+        ++same->count;
+      else
+        left.push_back({place, at, seen, 1});
     }
   for (const Left& l : left)
     add(::testing::AssertionFailure() << "left on screen in " << l.place << ", which this view does not show: "
-                                      << l.count << " pixels not background gray, the first at (" << l.first.col
-                                      << ", " << l.first.row << "): expected " << describe(background_gray)
-                                      << ", observed " << describe(l.seen));
+                                      << l.count << " pixels not background gray, the first at (" << l.first.col << ", "
+                                      << l.first.row << "): expected " << describe(background_gray) << ", observed "
+                                      << describe(l.seen));
   return *this;
 }
 

@@ -34,8 +34,8 @@ class Shows {
   void add(const ::testing::AssertionResult& r);
   const Image& img_;
   std::string failures_;
-  std::vector<Rect> named_;         // cells, areas and leftovers, world units
-  std::vector<Segment> strokes_;    // strokes named, where this driver draws them
+  std::vector<Rect> named_;       // cells, areas and leftovers, world units
+  std::vector<Segment> strokes_;  // strokes named, where this driver draws them
 };
 
 // The File dropdown with every item white but `lit`, and the separators between the items.

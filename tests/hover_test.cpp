@@ -62,8 +62,12 @@ View edit_lit(const Cell& lit) {
 ::testing::AssertionResult edit_header_lit(const Image& img) { return headers(img, white, highlight_blue); }
 ::testing::AssertionResult file_header_over_open_menu(const Image& img) {
   Shows s(img);
-  return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white).cell(exit_item, white)
-      .leftover("OPEN and SAVE keep what they showed", {open_item.rect.x0, open_item.rect.x1, save_item.rect.y0, open_item.rect.y1})
+  return s.header(file_header, pressed_gray)
+      .header(edit_header, white)
+      .cell(new_item, white)
+      .cell(exit_item, white)
+      .leftover("OPEN and SAVE keep what they showed",
+                {open_item.rect.x0, open_item.rect.x1, save_item.rect.y0, open_item.rect.y1})
       .area("column under EDIT", edit_column_rect, background_gray)
       .rest_background();
 }
@@ -244,7 +248,9 @@ View file_left_to_file_header(const Cell* kept) {  // OPEN and SAVE keep what th
     s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white).cell(exit_item, white);
     for (const Cell* c : {&open_item, &save_item}) s.cell(*c, c == kept ? highlight_blue : white);
     return s.area("column under EDIT", edit_column_rect, background_gray)
-        .stroke("New | Open", new_open_line).stroke("Open | Save", open_save_line).stroke("Save | Exit", save_exit_line)
+        .stroke("New | Open", new_open_line)
+        .stroke("Open | Save", open_save_line)
+        .stroke("Save | Exit", save_exit_line)
         .stroke("File column border", file_right_border)
         .stroke("header divider", header_divider)
         .rest_background();

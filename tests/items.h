@@ -34,13 +34,13 @@ enum class OnPress {  // what a press on the item does, besides writing its mess
 };
 
 struct Item {
-  const Cell* cell;        // the model's cell
+  const Cell* cell;  // the model's cell
   Menu menu;
-  literal::Box box;        // its cell in window pixels, both ends included
-  const literal::Ink* ink; // its label as it lies in the cell
-  void (*paint)(Rgb);      // its painter; the submenu's cells are painted whole by print_subNew
-  int x, y;                // where a user points at it: a pixel inside its cell, off every edge
-  Flags open;              // the state in which it is on screen: its menu open, the submenu armed
+  literal::Box box;         // its cell in window pixels, both ends included
+  const literal::Ink* ink;  // its label as it lies in the cell
+  void (*paint)(Rgb);       // its painter; the submenu's cells are painted whole by print_subNew
+  int x, y;                 // where a user points at it: a pixel inside its cell, off every edge
+  Flags open;               // the state in which it is on screen: its menu open, the submenu armed
   OnPress press;
   const char* message;     // what a press writes on standard output
   Flags after_hover;       // the flags once the pointer rests on it

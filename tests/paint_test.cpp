@@ -2,10 +2,10 @@
 // from the front buffer: fills, labels, the pressed override, and the strokes each painter adds or erases.
 #include "gl_window.h"
 #include "items.h"
-#include "screens.h"
-#include "strokes.h"
 #include "main.h"
 #include "menu_draw.h"
+#include "screens.h"
+#include "strokes.h"
 
 #include <array>
 #include <functional>
@@ -120,7 +120,9 @@ TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
 }
 
 // The line between two File items, along the top of the lower one.
-Segment line_above(const Item& below) { return {below.cell->rect.x0, below.cell->rect.y1, below.cell->rect.x1, below.cell->rect.y1}; }
+Segment line_above(const Item& below) {
+  return {below.cell->rect.x0, below.cell->rect.y1, below.cell->rect.x1, below.cell->rect.y1};
+}
 
 TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
   const auto rows = menu_rows(Menu::file);
@@ -128,7 +130,8 @@ TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
     if (i->cell != &exit_item) i->paint(i->cell == &open_item ? highlight_blue : white);
   Image img = shot();
   for (std::size_t k = 1; k < rows.size(); ++k)
-    EXPECT_TRUE(probe_no_stroke(img, item_name(*rows[k - 1]) + " | " + item_name(*rows[k]), line_above(*rows[k]), black));
+    EXPECT_TRUE(
+        probe_no_stroke(img, item_name(*rows[k - 1]) + " | " + item_name(*rows[k]), line_above(*rows[k]), black));
   EXPECT_TRUE(probe_no_stroke(img, "right border", file_column_side, black));
 
   print_exit(white);

@@ -150,7 +150,7 @@ TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
     if (got.empty()) continue;  // named above
     const std::string diff = first_difference(want, got);
     EXPECT_TRUE(diff.empty()) << name << " is not the picture in docs/: " << diff
-                        << "; make docs/ again with script/run --tour --out docs";
+                              << "; make docs/ again with script/run --tour --out docs";
   }
 
   const ReadAnimation want = read_gif((docs / "tour.gif").string());
