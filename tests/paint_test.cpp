@@ -239,12 +239,11 @@ TEST_F(PaintTest, SubmenuPaintsEveryCellWhiteWithoutATopEdge) {
   }
 }
 
-// Opening the Edit menu from an armed submenu (the hover onto EDIT paints print_undo, then print_redo)
+// Opening the Edit menu from an armed submenu (the hover onto EDIT paints the Edit items top to bottom)
 // leaves no submenu cell on screen: those that the Edit items do not cover, print_redo erases.
 TEST_F(PaintTest, RedoErasesEverySubmenuCellTheEditItemsDoNotCover) {
   show(file_armed);
-  print_undo(white);
-  print_redo(white);
+  for (const Item* i : menu_rows(Menu::edit)) i->paint(white);
   const Image img = shot();
   Shows s(img);
   EXPECT_TRUE(edit_items(s).rest_background()) << "print_redo leaves a cell of the submenu on screen";
