@@ -28,6 +28,7 @@ static std::optional<WorldPoint> pointer(int x, int y) {
 }
 
 // The File menu opened whole; menu_drop is already 1, so the override turns the File header pressed gray.
+// Not a loop over file_menu_items: each File item has a painter of its own, with strokes of its own.
 static void paint_file_menu() {
   print_file(background_gray);
   print_new(white);
@@ -48,6 +49,7 @@ static void paint_submenu(const Cell& lit) {
 
 /* click handling */
 
+// Not a loop over edit_menu_items: REDO is painted before UNDO, and each has a painter of its own.
 static void open_edit_menu() {
   print_edit(pressed_gray);  // passed as pressed gray: edit_drop is set only afterwards
   print_redo(white);         // also erases a File menu that was open
@@ -152,6 +154,7 @@ static void hover_edit_header() {
   }
 }
 
+// The File items in an order of their own (SAVE, OPEN, NEW >, EXIT), each by its own painter: no loop.
 static void hover_nothing() {
   drop_new = 0;
   if (menu_drop != 0) {
