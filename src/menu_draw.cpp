@@ -46,6 +46,18 @@ void file_separators(Rgb c, std::initializer_list<Segment> more) {
   glEnd();
 }
 
+void submenu_lines(Rgb c) {
+  glColor3f(c.r, c.g, c.b);
+  glBegin(GL_LINES);
+  for (int row = 1; row < submenu_rows; ++row) vertices(submenu_separator(row));
+  vertices(submenu_left_line);
+  glEnd();
+}
+
+void submenu_labels() {
+  for (const Cell* c : submenu_items) label(*c);
+}
+
 /* pressed override: an open menu's header shows pressed gray whatever its caller asked for */
 static Rgb header_fill(int menu_open, Rgb asked) { return menu_open != 0 ? pressed_gray : asked; }
 
@@ -129,8 +141,7 @@ void print_redo(float r, float g, float b) {
 
 void print_subNew() {
   fill(white, submenu_rect);
-  lines(black, {column_mid_line, submenu_left_line});
-  label(sub_file);     // black is still current from the strokes
-  label(sub_project);
+  submenu_lines(black);
+  submenu_labels();  // black is still current from the strokes
   glFlush();
 }

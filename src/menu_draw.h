@@ -14,6 +14,10 @@ void label(Rgb c, const Cell& c_cell);                 // set c, then the cell's
 void lines(Rgb c, std::initializer_list<Segment> s);   // set c, one GL_LINES batch
 // set c, one GL_LINES batch: the separators between the File items, top to bottom, then `more`
 void file_separators(Rgb c, std::initializer_list<Segment> more);
+// set c, one GL_LINES batch: the separators between the submenu items, top to bottom, then its left edge
+void submenu_lines(Rgb c);
+// every submenu label, top to bottom, in the colour that is current
+void submenu_labels();
 
 /* menu bar */
 void print_file(float r, float g, float b);  // File header, pressed gray while menu_drop is set; no flush
@@ -34,7 +38,7 @@ void clearSubSave();  // File header, erases the column from y = 50 up
 /* Edit dropdown and New submenu; all flush */
 void print_undo(float r, float g, float b);
 void print_redo(float r, float g, float b);  // also erases the File dropdown column
-void print_subNew();                         // both submenu cells white
+void print_subNew();                         // every submenu cell white
 
 /* the same painters, given a palette colour */
 inline void print_file(Rgb c) { print_file(c.r, c.g, c.b); }

@@ -28,6 +28,7 @@ static std::optional<WorldPoint> pointer(int x, int y) {
 }
 
 // The File menu opened whole; menu_drop is already 1, so the override turns the File header pressed gray.
+// Not a loop over file_menu_items: each File item has a painter of its own, with strokes of its own.
 static void paint_file_menu() {
   print_file(background_gray);
   print_new(white);
@@ -37,17 +38,18 @@ static void paint_file_menu() {
   file_separators(black, {header_divider});
 }
 
-// The armed submenu with one cell highlighted.
-static void paint_submenu(const Cell& lit, const Cell& rest) {
+// The armed submenu with one cell highlighted: the lit cell first, then the others top to bottom.
+static void paint_submenu(const Cell& lit) {
   fill(highlight_blue, lit.rect);
-  fill(white, rest.rect);
-  lines(black, {column_mid_line, submenu_left_line});
-  label(sub_file);  // black is still current from the strokes
-  label(sub_project);
+  for (const Cell* c : submenu_items)
+    if (c != &lit) fill(white, c->rect);
+  submenu_lines(black);
+  submenu_labels();  // black is still current from the strokes
 }
 
 /* click handling */
 
+// Not a loop over edit_menu_items: REDO is painted before UNDO, and each has a painter of its own.
 static void open_edit_menu() {
   print_edit(pressed_gray);  // passed as pressed gray: edit_drop is set only afterwards
   print_redo(white);         // also erases a File menu that was open
@@ -152,6 +154,7 @@ static void hover_edit_header() {
   }
 }
 
+// The File items in an order of their own (SAVE, OPEN, NEW >, EXIT), each by its own painter: no loop.
 static void hover_nothing() {
   drop_new = 0;
   if (menu_drop != 0) {
@@ -193,9 +196,9 @@ void hover(int x, int y) {
     print_exit(white);
     print_subNew();
   } else if (in(edit_column, wx) && in(row1, wy) && menu_drop == 1 && drop_new == 1) {
-    paint_submenu(sub_file, sub_project);
+    paint_submenu(sub_file);
   } else if (in(edit_column, wx) && in(row2, wy) && menu_drop == 1 && drop_new == 1) {
-    paint_submenu(sub_project, sub_file);
+    paint_submenu(sub_project);
   } else if (in(file_column, wx) && in(row2, wy) && menu_drop == 1) {  // OPEN
     drop_new = 0;
     clearSubSave();

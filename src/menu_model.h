@@ -60,7 +60,8 @@ constexpr Rect file_column_rect = {file_x0, split_x, dropdown_y0, bar_y0};  // t
 constexpr Rect edit_column_rect = {split_x, edit_x1, dropdown_y0, bar_y0};  // under the Edit header
 constexpr Rect dropdown_area    = {file_x0, edit_x1, dropdown_y0, bar_y0};  // all either menu paints below the bar
 constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};    // always white
-constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(2), row_y1(1)}; // both submenu cells
+constexpr int  submenu_rows     = 2;                                        // FILE, PROJECT: rows 1 .. 2 under EDIT
+constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(submenu_rows), row_y1(1)};  // every submenu cell
 constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};    // what clearSubSave erases: down to SAVE's bottom
 
 /*                                 rect                                          label      font */
@@ -81,6 +82,7 @@ inline const Cell* const file_menu_items[] = {&new_item, &open_item, &save_item,
 static_assert(std::size(file_menu_items) == file_rows, "file_rows counts the File items");
 inline const Cell* const edit_menu_items[] = {&undo_item, &redo_item};
 inline const Cell* const submenu_items[]   = {&sub_file, &sub_project};
+static_assert(std::size(submenu_items) == submenu_rows, "submenu_rows counts the submenu items");
 
 /* strokes                                  x0       y0           x1       y1 */
 constexpr Segment header_divider      = {split_x, bar_y1,      split_x, bar_y0};       // between the headers
@@ -93,7 +95,9 @@ constexpr Segment file_column_side    = {split_x, bar_y0,      split_x, dropdown
 constexpr Segment edit_top_line       = {split_x, bar_y0,      edit_x1, bar_y0};       // under the Edit header
 constexpr Segment edit_top_line_back  = {edit_x1, bar_y0,      split_x, bar_y0};       // the same, right to left
 constexpr Segment column_mid_line     = {split_x, row_y0(1),   edit_x1, row_y0(1)};    // Undo | Redo, and the submenu cells
-constexpr Segment submenu_left_line   = {split_x, row_y1(1),   split_x, row_y0(2)};
+constexpr Segment submenu_separator(int row) { return {split_x, row_y0(row), edit_x1, row_y0(row)}; }  // under submenu row `row`
+static_assert(submenu_separator(1).y0 == column_mid_line.y0, "the first submenu separator is the Undo | Redo line");
+constexpr Segment submenu_left_line   = {split_x, row_y1(1),   split_x, row_y0(submenu_rows)};  // top of the first cell to the bottom of the last
 
 /* hit bands, closed at both ends; neighbours share their edge value */
 constexpr Band x_band(const Rect& r) { return {r.x0, r.x1}; }

@@ -9,12 +9,12 @@ static ::testing::AssertionResult headers(const Image& img, Rgb file, Rgb edit) 
 static ::testing::AssertionResult new_submenu_lit(const Image& img, const Cell* lit) {
   Shows s(img);
   file_items(s.header(file_header, pressed_gray), &new_item);
-  return submenu(s, lit);
+  return submenu(s, lit).rest_background();
 }
 
 static ::testing::AssertionResult edit_item_lit(const Image& img, const Cell& lit) {
   Shows s(img);
-  return edit_items(s.header(edit_header, pressed_gray), &lit);
+  return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
 }
 
 std::vector<Step> typical_sequence() {
@@ -46,32 +46,58 @@ std::vector<Step> leftover_steps() {
       {"onto FILE: REDO and a pressed EDIT stay", Act::move, 50, 25, "", switched_to_file, {{150, -20}, {50, -20}}},
       {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", switched_to_edit, {{50, -20}, {150, -20}}},
       {"onto FILE once more", Act::move, 50, 25, "", switched_to_file, {{150, -20}, {50, -20}}},
-      {"onto SAVE", Act::move, 50, 175, "", [](const Image& i) {
+      {"onto SAVE", Act::move, 50, 175, "",
+       [](const Image& i) {
          Shows s(i);
-         return file_items(s.header(file_header, pressed_gray), &save_item);
+         return file_items(s.header(file_header, pressed_gray), &save_item).rest_background();
        }},
-      {"back onto FILE: SAVE stays lit", Act::move, 50, 25, "", [](const Image& i) {
+      {"back onto FILE: SAVE stays lit",
+       Act::move,
+       50,
+       25,
+       "",
+       [](const Image& i) {
          Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only
-         return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white)
-             .cell(open_item, white).cell(save_item, highlight_blue).cell(exit_item, white)
-             .area("column under EDIT", edit_column_rect, background_gray);
-       }, {{-20, 175}, {-20, 25}}},  // round OPEN and NEW >, which would light on the way
+         return s.header(file_header, pressed_gray)
+             .header(edit_header, white)
+             .cell(new_item, white)
+             .cell(open_item, white)
+             .cell(save_item, highlight_blue)
+             .cell(exit_item, white)
+             .stroke("File column border", file_right_border)
+             .area("column under EDIT", edit_column_rect, background_gray)
+             .rest_background();
+       },
+       {{-20, 175}, {-20, 25}}},  // round OPEN and NEW >, which would light on the way
       {"rest on NEW >", Act::move, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
-      {"into the submenu: NEW > stays lit", Act::move, 150, 75, "", [](const Image& i) { return new_submenu_lit(i, &sub_file); }},
-      {"press NEW >: the header divider is gone", Act::press, 50, 75, "", [](const Image& i) {
+      {"into the submenu: NEW > stays lit", Act::move, 150, 75, "",
+       [](const Image& i) { return new_submenu_lit(i, &sub_file); }},
+      {"press NEW >: the header divider is gone", Act::press, 50, 75, "",
+       [](const Image& i) {
          Shows s(i);  // the press erases the column and the divider, then paints the submenu only
-         return submenu(s.header(file_header, pressed_gray).cell(new_item, highlight_blue))
-             .no_stroke("header divider", header_divider);
+         // the File items keep what they showed: NEW > lit
+         return submenu(file_items(s.header(file_header, pressed_gray), &new_item))
+             .no_stroke("header divider", header_divider)
+             .rest_background();
        }},
-      {"covered and uncovered: only the bar", Act::cover, -50, 250, "", [](const Image& i) {
-         return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
+      {"covered and uncovered: only the bar", Act::cover, -50, 250, "",
+       [](const Image& i) {
+         return Shows(i)
+             .header(file_header, pressed_gray)
+             .header(edit_header, white)
              .stroke("header divider", header_divider)
              .area("dropdown area", dropdown_area, background_gray)
-             .no_label(new_item).no_label(open_item).no_label(save_item).no_label(exit_item).result();
+             .no_label(new_item)
+             .no_label(open_item)
+             .no_label(save_item)
+             .no_label(exit_item)
+             .rest_background()
+             .result();
        }},
-      {"onto OPEN: the dropdown is back", Act::move, 50, 125, "", [](const Image& i) {
+      {"onto OPEN: the dropdown is back", Act::move, 50, 125, "",
+       [](const Image& i) {
          Shows s(i);
-         return file_items(s.header(file_header, pressed_gray), &open_item);
+         return file_items(s.header(file_header, pressed_gray), &open_item).rest_background();
        }},
       {"press the background", Act::press, 400, 400, "", bar_only},
   };
@@ -82,7 +108,7 @@ std::vector<Step> exit_steps() {
       {"press FILE", Act::press, 50, 25, "", file_menu_open},
       {"onto EXIT", Act::move, 50, 225, "", [](const Image& i) {
          Shows s(i);
-         return file_items(s.header(file_header, pressed_gray), &exit_item);
+         return file_items(s.header(file_header, pressed_gray), &exit_item).rest_background();
        }},
       // the window is gone by the time it could be read: only the message counts
       {"press EXIT", Act::press, 50, 225, "\nExit \n", nullptr},

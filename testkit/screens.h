@@ -4,6 +4,8 @@
 
 #include "probe.h"
 
+#include <vector>
+
 namespace testkit {
 
 // Every failing probe of a group is reported, with the group's name.
@@ -16,6 +18,15 @@ class Shows {
   Shows& stroke(const char* name, const Segment& s, Rgb c = black);
   Shows& no_stroke(const char* name, const Segment& s, Rgb c = black);
   Shows& no_label(const Cell& c);
+  // An area the view leaves as it was on purpose, whatever it shows: named once here, with why.
+  Shows& leftover(const char* why, const Rect& r);
+  // A stroke that may lie there or be covered, depending on what was painted after it.
+  Shows& may_stroke(const Segment& s);
+  // Every pixel of the dropdown area (the File column and the column under EDIT) that lies outside the
+  // cells, areas, strokes and leftovers named so far is background gray. A cell of another menu left
+  // on screen fails, naming that cell and its first differing pixel. Called last, once the view has
+  // named what it shows.
+  Shows& rest_background();
   ::testing::AssertionResult result() const;
   operator ::testing::AssertionResult() const { return result(); }
 
@@ -23,16 +34,21 @@ class Shows {
   void add(const ::testing::AssertionResult& r);
   const Image& img_;
   std::string failures_;
+  std::vector<Rect> named_;       // cells, areas and leftovers, world units
+  std::vector<Segment> strokes_;  // strokes named, where this driver draws them
 };
 
 // The File dropdown with every item white but `lit`, and the separators between the items.
 Shows& file_items(Shows& s, const Cell* lit = nullptr);
-// The Edit dropdown, both items white but `lit`; the File column erased.
+// The Edit dropdown, every item white but `lit`, and the lines between them; the File column erased.
 Shows& edit_items(Shows& s, const Cell* lit = nullptr);
-// The submenu in its two cells, both white but `lit`.
+// The submenu in its cells, all white but `lit`, the lines between them and its left edge.
 Shows& submenu(Shows& s, const Cell* lit = nullptr);
 
 ::testing::AssertionResult file_menu_open(const Image& img);  // as a click on FILE leaves it
+// A click on FILE with the Edit menu open: the File menu in its place, and EDIT still pressed gray and
+// REDO still on screen, since that branch repaints neither (print_exit erases UNDO's cell only).
+::testing::AssertionResult file_menu_open_over_edit(const Image& img);
 // The open Edit menu, then the pointer onto FILE: the File menu in its place, and EDIT still pressed
 // gray and REDO still on screen, since nothing on that call repaints them.
 ::testing::AssertionResult switched_to_file(const Image& img);

@@ -31,20 +31,25 @@ using View = std::function<::testing::AssertionResult(const Image& before, const
   return ::testing::AssertionFailure() << "the picture changed, though nothing should have been drawn";
 }
 ::testing::AssertionResult file_menu(const Image&, const Image& after) { return file_menu_open(after); }
+::testing::AssertionResult file_menu_over_edit(const Image&, const Image& after) {
+  return file_menu_open_over_edit(after);
+}
 ::testing::AssertionResult edit_menu(const Image&, const Image& after) { return edit_menu_open(after); }
 ::testing::AssertionResult closed(const Image&, const Image& after) { return bar_only(after); }
 ::testing::AssertionResult new_submenu(const Image&, const Image& after) {
   Shows s(after);
   // clearSubNew grays the divider; the submenu brings back its own strokes only
-  return submenu(s.header(file_header, pressed_gray), nullptr).no_stroke("header divider", header_divider);
+  return submenu(file_items(s.header(file_header, pressed_gray)), nullptr)  // the File items as they were
+      .no_stroke("header divider", header_divider)
+      .rest_background();
 }
 ::testing::AssertionResult undo_lit(const Image&, const Image& after) {
   Shows s(after);
-  return edit_items(s, &undo_item);
+  return edit_items(s, &undo_item).rest_background();
 }
 ::testing::AssertionResult redo_lit(const Image&, const Image& after) {
   Shows s(after);
-  return edit_items(s, &redo_item);
+  return edit_items(s, &redo_item).rest_background();
 }
 ::testing::AssertionResult saved(const Image&, const Image& after) {
   Shows s(after);
@@ -65,7 +70,7 @@ struct Press {
 const Press presses[] = {
     {"FILE opens the File menu", 50, 25, none_open, file_open, "", file_menu},
     {"column 100 in the bar opens File first", 100, 25, none_open, file_open, "", file_menu},
-    {"column 100 with Edit open opens File", 100, 25, edit_open, file_open, "", file_menu},
+    {"column 100 with Edit open opens File", 100, 25, edit_open, file_open, "", file_menu_over_edit},
     {"FILE while open closes it", 50, 25, file_open, none_open, "", closed},
     {"FILE top edge while open closes it", 99, 0, file_open, none_open, "", closed},
     {"row 50 under FILE shows the submenu", 50, 50, file_open, file_open, "", new_submenu},
@@ -167,8 +172,7 @@ TEST_F(ClickTest, OpeningOneMenuOverTheOtherLeavesItsHeaderPressed) {
   show(edit_open);
   press(50, 25);  // FILE
   Image img = shot();
-  EXPECT_TRUE(file_menu_open(img));
-  EXPECT_TRUE(Shows(img).header(edit_header, pressed_gray).cell(redo_item, white));
+  EXPECT_TRUE(file_menu_open_over_edit(img));
 
   show(file_open);
   press(150, 25);  // EDIT

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gl_picture.h"
+#include "items.h"
 #include "main.h"
 #include "menu_draw.h"
 #include "menu_model.h"
@@ -27,14 +28,6 @@ class GlWindowTest : public ::testing::Test {
   static testkit::Image shot() { return testkit::read_front_buffer(); }
 };
 
-/* the three flags as one value, for tables of cases */
-struct Flags {
-  int menu, edit, sub;  // menu_drop, edit_drop, drop_new
-  bool operator==(const Flags& o) const { return menu == o.menu && edit == o.edit && sub == o.sub; }
-};
-inline std::ostream& operator<<(std::ostream& os, const Flags& f) {
-  return os << "{menu_drop " << f.menu << ", edit_drop " << f.edit << ", drop_new " << f.sub << "}";
-}
 inline Flags flags() { return {menu_drop, edit_drop, drop_new}; }
 inline void set_flags(Flags f) {
   menu_drop = f.menu;
@@ -42,19 +35,23 @@ inline void set_flags(Flags f) {
   drop_new = f.sub;
 }
 
-// The screen a state shows before a pointer event: the bar, and the open menu as a click leaves it.
+// The screen a state shows before a pointer event: the bar, and the open menu as a click leaves it,
+// painted item by item from the item table.
 inline void show(Flags f) {
   set_flags(f);
   display();
+  auto paint_white = [](Menu m) {
+    for (const Item* i : menu_rows(m))
+      if (i->paint != nullptr) i->paint(white);
+  };
   if (f.menu) {
-    print_new(white), print_open(white), print_save(white), print_exit(white);
+    paint_white(Menu::file);
+    print_exit(white);  // the separators and the border on top, as every repaint of the File items ends
     if (f.sub) print_subNew();
   }
-  if (f.edit) print_redo(white), print_undo(white);
+  if (f.edit) paint_white(Menu::edit);
   glFinish();
 }
-
-constexpr Flags none_open{0, 0, 0}, file_open{1, 0, 0}, file_armed{1, 0, 1}, edit_open{0, 1, 0};
 
 // What `f` writes to standard output.
 template <class F>

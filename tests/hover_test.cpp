@@ -25,18 +25,21 @@ void press(int x, int y) { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y); }
 ::testing::AssertionResult file_rest(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray).header(edit_header, white))
-      .area("column under EDIT", edit_column_rect, background_gray);
+      .area("column under EDIT", edit_column_rect, background_gray)
+      .rest_background();
 }
 View file_lit(const Cell& lit) {  // an item of the File menu under the pointer, submenu gone
   return [&lit](const Image& img) {
     Shows s(img);
-    return file_items(s.header(file_header, pressed_gray), &lit).area("column from y 50", save_clear_rect, background_gray);
+    return file_items(s.header(file_header, pressed_gray), &lit)
+        .area("column from y 50", save_clear_rect, background_gray)
+        .rest_background();
   };
 }
 ::testing::AssertionResult new_lit(const Image& img) {
   Shows s(img);
   file_items(s.header(file_header, pressed_gray), &new_item);
-  return submenu(s);
+  return submenu(s).rest_background();
 }
 View sub_lit(const Cell& lit) {
   return [&lit](const Image& img) {
@@ -46,12 +49,12 @@ View sub_lit(const Cell& lit) {
 }
 ::testing::AssertionResult edit_rest(const Image& img) {
   Shows s(img);
-  return edit_items(s.header(edit_header, pressed_gray).header(file_header, white));
+  return edit_items(s.header(edit_header, pressed_gray).header(file_header, white)).rest_background();
 }
 View edit_lit(const Cell& lit) {
   return [&lit](const Image& img) {
     Shows s(img);
-    return edit_items(s.header(edit_header, pressed_gray), &lit);
+    return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
   };
 }
 ::testing::AssertionResult nothing_open(const Image& img) { return bar_only(img); }
@@ -59,8 +62,14 @@ View edit_lit(const Cell& lit) {
 ::testing::AssertionResult edit_header_lit(const Image& img) { return headers(img, white, highlight_blue); }
 ::testing::AssertionResult file_header_over_open_menu(const Image& img) {
   Shows s(img);
-  return s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white).cell(exit_item, white)
-      .area("column under EDIT", edit_column_rect, background_gray);
+  return s.header(file_header, pressed_gray)
+      .header(edit_header, white)
+      .cell(new_item, white)
+      .cell(exit_item, white)
+      .leftover("OPEN and SAVE keep what they showed",
+                {open_item.rect.x0, open_item.rect.x1, save_item.rect.y0, open_item.rect.y1})
+      .area("column under EDIT", edit_column_rect, background_gray)
+      .rest_background();
 }
 
 struct Move {
@@ -229,7 +238,8 @@ View file_left_to_background() {
     return file_items(s.header(file_header, pressed_gray).header(edit_header, white))
         .area("column under EDIT", edit_column_rect, background_gray)
         .stroke("header divider", header_divider)
-        .no_stroke("File column border", file_column_side);
+        .no_stroke("File column border", file_column_side)
+        .rest_background();
   };
 }
 View file_left_to_file_header(const Cell* kept) {  // OPEN and SAVE keep what they show
@@ -238,15 +248,20 @@ View file_left_to_file_header(const Cell* kept) {  // OPEN and SAVE keep what th
     s.header(file_header, pressed_gray).header(edit_header, white).cell(new_item, white).cell(exit_item, white);
     for (const Cell* c : {&open_item, &save_item}) s.cell(*c, c == kept ? highlight_blue : white);
     return s.area("column under EDIT", edit_column_rect, background_gray)
-        .stroke("New | Open", new_open_line).stroke("Open | Save", open_save_line).stroke("Save | Exit", save_exit_line)
+        .stroke("New | Open", new_open_line)
+        .stroke("Open | Save", open_save_line)
+        .stroke("Save | Exit", save_exit_line)
         .stroke("File column border", file_right_border)
-        .stroke("header divider", header_divider);
+        .stroke("header divider", header_divider)
+        .rest_background();
   };
 }
 View edit_left_to_background() {
   return [](const Image& img) {
     Shows s(img);
-    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white)).stroke("header divider", header_divider);
+    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white))
+        .stroke("header divider", header_divider)
+        .rest_background();
   };
 }
 View edit_left_to_file_header(const Cell* lit) {  // EDIT stays pressed gray, REDO stays as it was
@@ -255,13 +270,14 @@ View edit_left_to_file_header(const Cell* lit) {  // EDIT stays pressed gray, RE
     return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray))
         .cell(redo_item, lit == &redo_item ? highlight_blue : white)
         .area("Edit column row 1", undo_item.rect, background_gray)
-        .stroke("File column border", file_right_border);
+        .stroke("File column border", file_right_border)
+        .rest_background();
   };
 }
 View edit_left_to_edit_header(const Cell* lit) {  // both items keep what they show
   return [lit](const Image& img) {
     Shows s(img);
-    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white), lit);
+    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white), lit).rest_background();
   };
 }
 

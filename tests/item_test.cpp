@@ -44,6 +44,27 @@ std::string where(const Listed& l) {
   return s.str();
 }
 
+// What a press leaves in the state `f`: its flags and the picture.
+struct Left {
+  Flags flags;
+  Image picture;
+  std::string out;
+};
+Left press_in(Flags f, int x, int y, XSession& xs) {
+  glClear(GL_COLOR_BUFFER_BIT);
+  show(f);
+  ::testing::internal::CaptureStdout();
+  mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
+  Left left{::flags(), {}, ::testing::internal::GetCapturedStdout()};
+  if (glutGetWindow() != test_window()) {  // OPEN made a window and the current one: out of the way
+    if (xs.ok()) xs.unmap(glXGetCurrentDrawable());
+    glutSetWindow(test_window());
+  }
+  glFinish();
+  left.picture = read_front_buffer();
+  return left;
+}
+
 }  // namespace
 
 using ItemTest = GlWindowTest;
@@ -61,19 +82,15 @@ TEST_F(ItemTest, MouseFuncHasABranchForEveryItemTheModelLists) {
     const Item* row = item_row(*l.cell);
     if (row != nullptr && row->press == OnPress::ends_program) continue;  // click_test's death test presses it
     SCOPED_TRACE(where(l));
-    show(shown(l.menu));
-    ::testing::internal::CaptureStdout();
-    mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, middle_x(*l.cell), middle_y(*l.cell));
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    if (glutGetWindow() != test_window()) {  // OPEN made a window and the current one: out of the way
-      if (x.ok()) x.unmap(glXGetCurrentDrawable());
-      glutSetWindow(test_window());
-    }
-    EXPECT_FALSE(flags() == none_open)
-        << "a press on it closed the menus, as a press outside them does: mouse_func has "
-        << "no branch for \"" << l.cell->text << "\"; add one in its place in the order";
+    // A press with no branch of its own falls to the last branch, as a press outside every menu does,
+    // and leaves what that leaves: the same flags and the same picture.
+    const Left outside = press_in(shown(l.menu), 400, 400, x);
+    const Left on_item = press_in(shown(l.menu), middle_x(*l.cell), middle_y(*l.cell), x);
+    EXPECT_FALSE(on_item.flags == outside.flags && on_item.picture == outside.picture)
+        << "a press on it left the flags " << on_item.flags << " and the picture that a press outside every menu "
+        << "leaves: mouse_func has no branch for \"" << l.cell->text << "\"; add one in its place in the order";
     if (row != nullptr) {
-      EXPECT_EQ(out, row->message) << "mouse_func's branch for \"" << l.cell->text << "\"";
+      EXPECT_EQ(on_item.out, row->message) << "mouse_func's branch for \"" << l.cell->text << "\"";
     }
   }
 }

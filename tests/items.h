@@ -1,12 +1,26 @@
-// Every item of the menus, written from how it behaves for a user: where it is, what a press on it
-// does and writes, and what the pointer resting on it lights and arms. The click and hover tests take
-// their item rows from here, and item_test holds every item the model lists (menu_model.h) to a row
-// here and to a branch in each pointer routine.
+// Every item of the menus, one row each, written from how it behaves for a user and from how it looks:
+// its cell in window pixels and the ink of its label, where a user points at it, what a press on it
+// does and writes, and what the pointer resting on it lights and arms. The tests, the walk's model and
+// the views of testkit/screens take their items from here; item_test holds every item the model lists
+// (menu_model.h) to a row here and to a branch in each pointer routine. A new item is one more row.
 #pragma once
 
-#include "gl_window.h"
+#include "literal_layout.h"
+#include "menu_draw.h"
+#include "menu_model.h"
 
+#include <ostream>
 #include <string>
+
+/* the three flags as one value, for tables of cases */
+struct Flags {
+  int menu, edit, sub;  // menu_drop, edit_drop, drop_new
+  bool operator==(const Flags& o) const { return menu == o.menu && edit == o.edit && sub == o.sub; }
+};
+inline std::ostream& operator<<(std::ostream& os, const Flags& f) {
+  return os << "{menu_drop " << f.menu << ", edit_drop " << f.edit << ", drop_new " << f.sub << "}";
+}
+constexpr Flags none_open{0, 0, 0}, file_open{1, 0, 0}, file_armed{1, 0, 1}, edit_open{0, 1, 0};
 
 enum class Menu { file, submenu, edit };
 
@@ -20,28 +34,31 @@ enum class OnPress {  // what a press on the item does, besides writing its mess
 };
 
 struct Item {
-  const Cell* cell;       // the model's cell
+  const Cell* cell;  // the model's cell
   Menu menu;
-  int x, y;               // where a user points at it: a pixel inside its cell, off every edge
-  Flags open;             // the state in which it is on screen: its menu open, the submenu armed
+  literal::Box box;         // its cell in window pixels, both ends included
+  const literal::Ink* ink;  // its label as it lies in the cell
+  void (*paint)(Rgb);       // its painter; the submenu's cells are painted whole by print_subNew
+  int x, y;                 // where a user points at it: a pixel inside its cell, off every edge
+  Flags open;               // the state in which it is on screen: its menu open, the submenu armed
   OnPress press;
-  const char* message;    // what a press writes on standard output
-  Flags after_hover;      // the flags once the pointer rests on it
-  bool stays_lit_on_file; // lit, then the pointer onto FILE: the open File menu repaints NEW > and EXIT only
+  const char* message;     // what a press writes on standard output
+  Flags after_hover;       // the flags once the pointer rests on it
+  bool stays_lit_on_file;  // lit, then the pointer onto FILE: the open File menu repaints NEW > and EXIT only
 };
 
 // pixel columns: File 0..99, Edit 100..199; rows: bar 0..49, then 50 a row
 // clang-format off
 inline const Item items[] = {
-    /* cell          menu           x    y    open        press                  message              after hover  stays */
-    {&new_item,    Menu::file,    50,  75, file_open,  OnPress::shows_submenu,  "",                  file_armed, false},
-    {&open_item,   Menu::file,    50, 125, file_open,  OnPress::opens_window,   "\nOpen \n",         file_open,  true},
-    {&save_item,   Menu::file,    50, 175, file_open,  OnPress::erases_submenu, "\nSave \n",         file_open,  true},
-    {&exit_item,   Menu::file,    50, 225, file_open,  OnPress::ends_program,   "\nExit \n",         file_open,  false},
-    {&sub_file,    Menu::submenu, 150, 75, file_armed, OnPress::nothing_drawn,  "\nNew -> File\n",   file_armed, false},
-    {&sub_project, Menu::submenu, 150, 125, file_armed, OnPress::nothing_drawn, "\nNew -> Project\n", file_armed, false},
-    {&undo_item,   Menu::edit,    150, 75, edit_open,  OnPress::lights_itself,  "\nUNDO\n",          edit_open,  false},
-    {&redo_item,   Menu::edit,    150, 125, edit_open, OnPress::lights_itself,  "\nREDO\n",          edit_open,  false},
+    /* cell          menu           box (c0 c1 r0 r1)       ink                     painter     x    y    open        press                  message              after hover  stays */
+    {&new_item,    Menu::file,    {0, 99, 50, 99},      &literal::new_ink,      print_new,  50,  75, file_open,  OnPress::shows_submenu,  "",                  file_armed, false},
+    {&open_item,   Menu::file,    {0, 99, 100, 149},    &literal::open_ink,     print_open, 50, 125, file_open,  OnPress::opens_window,   "\nOpen \n",         file_open,  true},
+    {&save_item,   Menu::file,    {0, 99, 150, 199},    &literal::save_ink,     print_save, 50, 175, file_open,  OnPress::erases_submenu, "\nSave \n",         file_open,  true},
+    {&exit_item,   Menu::file,    {0, 99, 200, 249},    &literal::exit_ink,     print_exit, 50, 225, file_open,  OnPress::ends_program,   "\nExit \n",         file_open,  false},
+    {&sub_file,    Menu::submenu, {100, 199, 50, 99},   &literal::sub_file_ink, nullptr,   150,  75, file_armed, OnPress::nothing_drawn,  "\nNew -> File\n",   file_armed, false},
+    {&sub_project, Menu::submenu, {100, 199, 100, 149}, &literal::project_ink,  nullptr,   150, 125, file_armed, OnPress::nothing_drawn,  "\nNew -> Project\n", file_armed, false},
+    {&undo_item,   Menu::edit,    {100, 199, 50, 99},   &literal::undo_ink,     print_undo, 150, 75, edit_open,  OnPress::lights_itself,  "\nUNDO\n",          edit_open,  false},
+    {&redo_item,   Menu::edit,    {100, 199, 100, 149}, &literal::redo_ink,     print_redo, 150, 125, edit_open, OnPress::lights_itself,  "\nREDO\n",          edit_open,  false},
 };
 // clang-format on
 
@@ -54,4 +71,19 @@ inline const Item* item_row(const Cell& cell) {
 
 inline std::string item_name(const Item& i) {
   return i.menu == Menu::submenu ? std::string("NEW > ") + i.cell->text : i.cell->text;
+}
+
+// The rows of one menu, top to bottom.
+inline std::vector<const Item*> menu_rows(Menu m) {
+  std::vector<const Item*> out;
+  for (const Item& i : items)
+    if (i.menu == m) out.push_back(&i);
+  return out;
+}
+
+// The item whose cell holds the window pixel, or nothing.
+inline const Item* item_at(Menu m, int col, int row) {
+  for (const Item& i : items)
+    if (i.menu == m && i.box.c0 <= col && col <= i.box.c1 && i.box.r0 <= row && row <= i.box.r1) return &i;
+  return nullptr;
 }

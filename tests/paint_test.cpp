@@ -1,10 +1,11 @@
 // The redisplay routine and every cell painter, drawn for real into the test window and read back
 // from the front buffer: fills, labels, the pressed override, and the strokes each painter adds or erases.
 #include "gl_window.h"
-#include "screens.h"
-#include "strokes.h"
+#include "items.h"
 #include "main.h"
 #include "menu_draw.h"
+#include "screens.h"
+#include "strokes.h"
 
 #include <array>
 #include <functional>
@@ -103,36 +104,41 @@ TEST_F(PaintTest, EditHeaderErasesTheFileColumnsRightBorder) {
 
 /* File dropdown */
 
-TEST_F(PaintTest, FileItemsPaintTheirCellAndLabelInTheGivenFill) {
-  struct Row { void (*paint)(Rgb); const Cell& cell; };
-  const std::array<Row, 4> rows = {{{print_new, new_item}, {print_open, open_item}, {print_save, save_item}, {print_exit, exit_item}}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.cell.text);
+// Every File and Edit item by its row in the item table: its own painter, in the fill it is given.
+TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
+  for (const Item& row : items) {
+    if (row.paint == nullptr) continue;  // the submenu's cells: print_subNew, below
+    SCOPED_TRACE(item_name(row));
     for (Rgb c : {white, highlight_blue}) {
       glClear(GL_COLOR_BUFFER_BIT);
       row.paint(c);
       const Image img = shot();
-      EXPECT_TRUE(probe_rect(img, row.cell.text, row.cell.rect, c));
-      EXPECT_TRUE(probe_label(img, row.cell, c));
+      EXPECT_TRUE(probe_rect(img, row.cell->text, row.cell->rect, c));
+      EXPECT_TRUE(probe_label(img, *row.cell, c));
     }
   }
 }
 
+// The line between two File items, along the top of the lower one.
+Segment line_above(const Item& below) {
+  return {below.cell->rect.x0, below.cell->rect.y1, below.cell->rect.x1, below.cell->rect.y1};
+}
+
 TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
-  print_new(white);
-  print_open(highlight_blue);
-  print_save(white);
+  const auto rows = menu_rows(Menu::file);
+  for (const Item* i : rows)
+    if (i->cell != &exit_item) i->paint(i->cell == &open_item ? highlight_blue : white);
   Image img = shot();
-  EXPECT_TRUE(probe_no_stroke(img, "New | Open", new_open_line, black));
-  EXPECT_TRUE(probe_no_stroke(img, "Open | Save", open_save_line, black));
-  EXPECT_TRUE(probe_no_stroke(img, "Save | Exit", save_exit_line, black));
+  for (std::size_t k = 1; k < rows.size(); ++k)
+    EXPECT_TRUE(
+        probe_no_stroke(img, item_name(*rows[k - 1]) + " | " + item_name(*rows[k]), line_above(*rows[k]), black));
   EXPECT_TRUE(probe_no_stroke(img, "right border", file_column_side, black));
 
   print_exit(white);
   img = shot();
-  EXPECT_TRUE(probe_stroke(img, "New | Open", new_open_line, black));
-  EXPECT_TRUE(probe_stroke(img, "Open | Save", open_save_line, black));
-  EXPECT_TRUE(probe_stroke(img, "Save | Exit", save_exit_line, black));
+  for (std::size_t k = 1; k < rows.size(); ++k)
+    EXPECT_TRUE(probe_stroke(img, item_name(*rows[k - 1]) + " | " + item_name(*rows[k]), line_above(*rows[k]), black))
+        << "print_exit draws the separators between all the File items";
   EXPECT_TRUE(probe_stroke(img, "right border", file_right_border, black));
   EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
   // the painted items keep their fills: the strokes come after them
@@ -193,21 +199,6 @@ TEST_F(PaintTest, ClearSubSaveLeavesTheBottomOfTheColumn) {
 
 /* Edit dropdown and New submenu */
 
-TEST_F(PaintTest, EditItemsPaintTheirCellAndLabelInTheGivenFill) {
-  struct Row { void (*paint)(Rgb); const Cell& cell; };
-  const std::array<Row, 2> rows = {{{print_undo, undo_item}, {print_redo, redo_item}}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.cell.text);
-    for (Rgb c : {white, highlight_blue}) {
-      glClear(GL_COLOR_BUFFER_BIT);
-      row.paint(c);
-      const Image img = shot();
-      EXPECT_TRUE(probe_rect(img, row.cell.text, row.cell.rect, c));
-      EXPECT_TRUE(probe_label(img, row.cell, c));
-    }
-  }
-}
-
 TEST_F(PaintTest, RedoErasesTheFileColumnAndDrawsTheEditBorders) {
   menu_drop = 1;
   print_new(white);
@@ -221,23 +212,39 @@ TEST_F(PaintTest, RedoErasesTheFileColumnAndDrawsTheEditBorders) {
   print_redo(highlight_blue);
   img = shot();
   EXPECT_TRUE(probe_rect(img, "File column", file_column_rect, background_gray));
-  for (const Cell* c : {&new_item, &open_item, &save_item, &exit_item}) EXPECT_TRUE(probe_no_label(img, *c));
+  for (const Item* i : menu_rows(Menu::file)) EXPECT_TRUE(probe_no_label(img, *i->cell)) << item_name(*i);
   EXPECT_TRUE(probe_stroke(img, "Undo | Redo", column_mid_line, black));
   EXPECT_TRUE(probe_stroke(img, "top of the Edit dropdown", edit_top_line_back, black));
   EXPECT_TRUE(probe_rect(img, "UNDO", undo_item.rect, white));
   EXPECT_TRUE(probe_label(img, undo_item, white));
 }
 
-TEST_F(PaintTest, SubmenuPaintsBothCellsWhiteWithoutATopEdge) {
-  fill(highlight_blue, submenu_rect);
+TEST_F(PaintTest, SubmenuPaintsEveryCellWhiteWithoutATopEdge) {
+  const auto rows = menu_rows(Menu::submenu);
+  for (const Item* i : rows) fill(highlight_blue, i->cell->rect);
   print_subNew();
   const Image img = shot();
-  EXPECT_TRUE(probe_rect(img, "submenu File cell", sub_file.rect, white));
-  EXPECT_TRUE(probe_rect(img, "submenu Project cell", sub_project.rect, white));
-  EXPECT_TRUE(probe_label(img, sub_file, white));
-  EXPECT_TRUE(probe_label(img, sub_project, white));
-  EXPECT_TRUE(probe_stroke(img, "between the cells", column_mid_line, black));
-  EXPECT_TRUE(probe_stroke(img, "left edge", submenu_left_line, black));
+  for (const Item* i : rows) {
+    EXPECT_TRUE(probe_rect(img, item_name(*i), i->cell->rect, white)) << "print_subNew paints every submenu cell";
+    EXPECT_TRUE(probe_label(img, *i->cell, white)) << "print_subNew labels every submenu cell";
+  }
+  for (std::size_t k = 1; k < rows.size(); ++k)
+    EXPECT_TRUE(probe_stroke(img, item_name(*rows[k - 1]) + " | " + item_name(*rows[k]), line_above(*rows[k]), black));
+  const Rect& top = rows.front()->cell->rect;
+  const Rect& bottom = rows.back()->cell->rect;
+  EXPECT_TRUE(probe_stroke(img, "left edge", {top.x0, top.y1, top.x0, bottom.y0}, black));
   EXPECT_TRUE(probe_no_stroke(img, "top edge", edit_top_line, black));
-  EXPECT_TRUE(probe_rect(img, "below the submenu", {split_x, edit_x1, row_y0(4), row_y1(3)}, background_gray));
+  if (bottom.y0 > dropdown_y0) {
+    EXPECT_TRUE(probe_rect(img, "below the submenu", {top.x0, top.x1, dropdown_y0, bottom.y0}, background_gray));
+  }
+}
+
+// Opening the Edit menu from an armed submenu (the hover onto EDIT paints the Edit items top to bottom)
+// leaves no submenu cell on screen: those that the Edit items do not cover, print_redo erases.
+TEST_F(PaintTest, RedoErasesEverySubmenuCellTheEditItemsDoNotCover) {
+  show(file_armed);
+  for (const Item* i : menu_rows(Menu::edit)) i->paint(white);
+  const Image img = shot();
+  Shows s(img);
+  EXPECT_TRUE(edit_items(s).rest_background()) << "print_redo leaves a cell of the submenu on screen";
 }

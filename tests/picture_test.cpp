@@ -3,11 +3,13 @@
 // frame, the File menu open, the New submenu shown and the Edit menu open. Every other test reads the
 // model's names; this one is what keeps those names on the intended picture.
 #include "gl_window.h"
+#include "items.h"
 #include "literal_layout.h"
 #include "main.h"
 #include "menu_input.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Inside the namespace of the literals, so that `white` here is the byte triple, not the model's colour.
@@ -15,12 +17,12 @@ namespace literal {
 namespace {
 
 struct Spot {
-  const char* what;
+  std::string what;
   int col, row;
   Bytes want;
 };
 struct Label {
-  const char* cell;
+  std::string cell;
   Box box;
   Ink want;
 };
@@ -40,93 +42,98 @@ const std::vector<Spot> always = {
     {"below the menus", 50, 275, gray},     {"below the menus", 150, 400, gray},
 };
 
+/* the items' part of a screen, from their rows in the item table */
+
+std::string text_of(const Item& i) { return item_name(i); }
+// A spot near the top of the cell and one near its bottom-left corner, away from label and strokes.
+void add_cells(Screen& s, Menu m, Bytes fill, const Item* lit = nullptr) {
+  for (const Item* i : menu_rows(m)) {
+    const Bytes f = i == lit ? blue : fill;
+    const std::string name = text_of(*i);
+    s.spots.push_back({name, (i->box.c0 + i->box.c1) / 2, i->box.r0 + 5, f});
+    s.spots.push_back({name, i->box.c0 + 3, i->box.r1 - 3, f});
+    s.labels.push_back({name, i->box, *i->ink});
+  }
+}
+// The line between each two cells of the menu, drawn left to right along the top of the lower one.
+void add_lines_between(Screen& s, Menu m) {
+  const auto rows = menu_rows(m);
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const Box& b = rows[k]->box;
+    const int y = 250 - b.r0, x0 = b.c0 - 250, x1 = b.c1 + 1 - 250;
+    s.spots.push_back(
+        {text_of(*rows[k - 1]) + " | " + text_of(*rows[k]), (b.c0 + b.c1) / 2, row_of(x0, y, x1, y), black});
+  }
+}
+// The column under EDIT below the menu's last cell: background down to the bottom of the dropdowns.
+void add_below(Screen& s, Menu m, const char* name) {
+  const Box& last = menu_rows(m).back()->box;
+  if (last.r1 + 50 > menus.r1) return;
+  s.spots.push_back({name, (last.c0 + last.c1) / 2, last.r1 + 6, gray});
+  s.spots.push_back({name, last.c1 - 3, menus.r1 - 3, gray});
+  s.labels.push_back({name, {last.c0, last.c1, last.r1 + 1, last.r1 + 50}, no_ink});
+}
+
 // Built once the strokes are measured: a spot on a stroke lies where this driver draws it.
 std::vector<Screen> screens() {
   const int divider = column_of(-150, 250, -150, 200), border = column_of(-150, 250, -150, 0);
-  const int submenu_left = column_of(-150, 200, -150, 100);
-  return {
-    {"first frame",
-     [] {},
-     {{"FILE", 50, 5, white},
-      {"EDIT", 150, 5, white},
-      {"header divider", divider, 25, black},
-      {"under FILE", 50, 75, gray},
-      {"under FILE, bottom", 3, 246, gray},
-      {"under EDIT", 150, 75, gray},
-      {"under EDIT, bottom", 196, 246, gray},
-      {"column border", border, 125, gray}},
-     {{"FILE", file_header, file_ink},
-      {"EDIT", edit_header, edit_ink},
-      {"NEW > cell", file_row(1), no_ink},
-      {"UNDO cell", edit_row(1), no_ink}}},
-    {"File menu open",
-     [] { press(50, 25); },
-     {{"FILE", 50, 5, pressed},
-      {"EDIT", 150, 5, white},
-      {"header divider", divider, 25, black},
-      {"NEW >", 50, 55, white},
-      {"OPEN", 50, 105, white},
-      {"SAVE", 50, 155, white},
-      {"EXIT", 50, 205, white},
-      {"EXIT, bottom left", 3, 246, white},
-      {"NEW > | OPEN", 50, row_of(-250, 150, -150, 150), black},
-      {"OPEN | SAVE", 50, row_of(-250, 100, -150, 100), black},
-      {"SAVE | EXIT", 50, row_of(-250, 50, -150, 50), black},
-      {"column border at NEW >", border, 75, black},
-      {"column border at EXIT", border, 225, black},
-      {"under EDIT", 150, 55, gray},
-      {"under EDIT, top row", 150, 50, gray},
-      {"under EDIT, bottom", 150, 246, gray}},
-     {{"FILE", file_header, file_ink},
-      {"EDIT", edit_header, edit_ink},
-      {"NEW >", file_row(1), new_ink},
-      {"OPEN", file_row(2), open_ink},
-      {"SAVE", file_row(3), save_ink},
-      {"EXIT", file_row(4), exit_ink},
-      {"UNDO cell", edit_row(1), no_ink}}},
-    {"New submenu shown",
-     [] { press(50, 25), hover(50, 75); },
-     {{"FILE", 50, 5, pressed},
-      {"EDIT", 150, 5, white},
-      {"header divider", divider, 25, black},
-      {"NEW >", 50, 55, blue},
-      {"OPEN", 50, 105, white},
-      {"SAVE", 50, 155, white},
-      {"EXIT", 50, 205, white},
-      {"submenu FILE", 150, 55, white},
-      {"submenu FILE, top row", 150, 50, white},
-      {"PROJECT", 150, 105, white},
-      {"PROJECT, bottom right", 196, 146, white},
-      {"between the submenu cells", 150, row_of(-150, 150, -50, 150), black},
-      {"left of the submenu", submenu_left, 75, black},
-      {"left of the submenu", submenu_left, 125, black},
-      {"under the submenu", 150, 155, gray},
-      {"under the submenu, bottom", 150, 246, gray}},
-     {{"NEW >", file_row(1), new_ink},
-      {"OPEN", file_row(2), open_ink},
-      {"EXIT", file_row(4), exit_ink},
-      {"submenu FILE", edit_row(1), sub_file_ink},
-      {"PROJECT", edit_row(2), project_ink},
-      {"under the submenu", edit_row(3), no_ink}}},
-    {"Edit menu open",
-     [] { press(150, 25); },
-     {{"FILE", 50, 5, white},
-      {"EDIT", 150, 5, pressed},
-      {"header divider", divider, 25, black},
-      {"UNDO", 150, 55, white},
-      {"REDO", 150, 105, white},
-      {"REDO, bottom left", 103, 146, white},
-      {"top of the dropdown", 150, row_of(-50, 200, -150, 200), black},
-      {"UNDO | REDO", 150, row_of(-150, 150, -50, 150), black},
-      {"under REDO", 150, 155, gray},
-      {"File column", 50, 105, gray},
-      {"File column, right edge", 99, 75, gray}},
-     {{"FILE", file_header, file_ink},
-      {"EDIT", edit_header, edit_ink},
-      {"UNDO", edit_row(1), undo_ink},
-      {"REDO", edit_row(2), redo_ink},
-      {"NEW > cell", file_row(1), no_ink}}},
-};
+  const auto sub = menu_rows(Menu::submenu);
+  const int submenu_left = column_of(-150, 250 - sub.front()->box.r0, -150, 250 - sub.back()->box.r1 - 1);
+  std::vector<Screen> out = {
+      {"first frame",
+       [] {},
+       {{"FILE", 50, 5, white},
+        {"EDIT", 150, 5, white},
+        {"header divider", divider, 25, black},
+        {"under FILE", 50, 75, gray},
+        {"under FILE, bottom", 3, 246, gray},
+        {"under EDIT", 150, 75, gray},
+        {"under EDIT, bottom", 196, 246, gray},
+        {"column border", border, 125, gray}},
+       {{"FILE", file_header, file_ink},
+        {"EDIT", edit_header, edit_ink},
+        {"NEW > cell", file_row(1), no_ink},
+        {"UNDO cell", edit_row(1), no_ink}}},
+      {"File menu open",
+       [] { press(50, 25); },
+       {{"FILE", 50, 5, pressed},
+        {"EDIT", 150, 5, white},
+        {"header divider", divider, 25, black},
+        {"column border at NEW >", border, 75, black},
+        {"column border at EXIT", border, 225, black},
+        {"under EDIT", 150, 55, gray},
+        {"under EDIT, top row", 150, 50, gray},
+        {"under EDIT, bottom", 150, 246, gray}},
+       {{"FILE", file_header, file_ink}, {"EDIT", edit_header, edit_ink}, {"UNDO cell", edit_row(1), no_ink}}},
+      {"New submenu shown",
+       [] { press(50, 25), hover(50, 75); },
+       {{"FILE", 50, 5, pressed},
+        {"EDIT", 150, 5, white},
+        {"header divider", divider, 25, black},
+        {"submenu top row", 150, 50, white},
+        {"left of the submenu", submenu_left, 75, black},
+        {"left of the submenu", submenu_left, 125, black}},
+       {}},
+      {"Edit menu open",
+       [] { press(150, 25); },
+       {{"FILE", 50, 5, white},
+        {"EDIT", 150, 5, pressed},
+        {"header divider", divider, 25, black},
+        {"top of the dropdown", 150, row_of(-50, 200, -150, 200), black},
+        {"File column", 50, 105, gray},
+        {"File column, right edge", 99, 75, gray}},
+       {{"FILE", file_header, file_ink}, {"EDIT", edit_header, edit_ink}, {"NEW > cell", file_row(1), no_ink}}},
+  };
+  add_cells(out[1], Menu::file, white);
+  add_lines_between(out[1], Menu::file);
+  add_cells(out[2], Menu::file, white, item_row(::new_item));
+  add_cells(out[2], Menu::submenu, white);
+  add_lines_between(out[2], Menu::submenu);
+  add_below(out[2], Menu::submenu, "under the submenu");
+  add_cells(out[3], Menu::edit, white);
+  add_lines_between(out[3], Menu::edit);
+  add_below(out[3], Menu::edit, "under the Edit items");
+  return out;
 }
 
 using PictureTest = GlWindowTest;

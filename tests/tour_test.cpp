@@ -1,9 +1,12 @@
 // The tour as script/run --tour plays it, on the test's X server: to its end, with a picture of every
 // step and an animation of the whole route that giflib reads back as the window showed it, in the
-// menu's own colours, with the pointer drawn in where the tour moved it.
+// menu's own colours, with the pointer drawn in where the tour moved it; and, where the GL driver is
+// the one that made them, the same pictures and animation, pixel for pixel, as the README shows from
+// docs/.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -16,6 +19,37 @@ using namespace testkit;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Plays the tour into `dir`; its messages on standard error, or a failure.
+::testing::AssertionResult play_tour(const fs::path& dir, std::string& errors) {
+  Child tour(TOUR_BINARY_PATH, {"--out", dir.string()}, {}, Stdout::pipe);
+  const auto status = tour.wait_exit(milliseconds(600000));
+  errors = tour.errors();
+  if (!status) return ::testing::AssertionFailure() << "the tour did not end";
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return ::testing::AssertionFailure() << errors;
+  return ::testing::AssertionSuccess();
+}
+
+// The first pixel, top row first, where two pictures of the same size differ.
+std::string first_difference(const Image& want, const Image& got) {
+  if (want.width != got.width || want.height != got.height)
+    return "it is " + std::to_string(got.width) + " x " + std::to_string(got.height) + ", docs/ has " +
+           std::to_string(want.width) + " x " + std::to_string(want.height);
+  for (int row = 0; row < want.height; ++row)
+    for (int col = 0; col < want.width; ++col)
+      if (!(want.at(col, row) == got.at(col, row)))
+        return "the first differing pixel is (" + std::to_string(col) + ", " + std::to_string(row) + "): docs/ has " +
+               describe(want.at(col, row)) + ", the tour made " + describe(got.at(col, row));
+  return "";
+}
+
+std::vector<std::string> pictures_in(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".png") out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 bool in_palette(Pixel p) {
   for (Rgb c : {background_gray, pressed_gray, highlight_blue, white, black})
@@ -79,4 +113,59 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
       const Pixel drawn = expected.at(tip.col + static_cast<int>(dx), tip.row + static_cast<int>(dy));
       EXPECT_TRUE(matches(drawn, pointer_arrow[dy][dx] == 'B' ? black : white));
     }
+}
+
+// docs/ holds what `script/run --tour --out docs` made on Mesa's llvmpipe; the README shows it. The
+// tour makes the same pictures, pixel for pixel, on every run there. Another driver may put the strokes
+// on the boundary between two columns on the other side (softpipe does), so there the pictures are
+// not the same by design, and the test says so and skips.
+TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
+  const fs::path docs = fs::path(__FILE__).parent_path().parent_path() / "docs";
+  ASSERT_TRUE(fs::is_directory(docs)) << docs;
+  Scratch scratch("menu-tour-docs");
+  ASSERT_FALSE(scratch.dir.empty());
+  {  // the pointer where a new server has it, in the middle of the screen and off the window: the
+     // animation follows it from there
+    XSession x;
+    ASSERT_TRUE(x.ok());
+    Display* d = x.display();
+    x.move(DefaultRootWindow(d), DisplayWidth(d, DefaultScreen(d)) / 2, DisplayHeight(d, DefaultScreen(d)) / 2);
+    x.sync();
+  }
+  std::string errors;
+  ASSERT_TRUE(play_tour(scratch.dir, errors));
+  std::smatch drawn;
+  ASSERT_TRUE(std::regex_search(errors, drawn, std::regex("tour: drawn by ([^\n]*)"))) << errors;
+  if (drawn[1].str().rfind("llvmpipe", 0) != 0)
+    GTEST_SKIP() << "docs/ was made on llvmpipe, and these pictures were drawn by " << drawn[1]
+                 << ", which may put the strokes on the boundary between two columns on the other side";
+
+  const std::vector<std::string> names = pictures_in(docs);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(pictures_in(scratch.dir), names) << "the tour's pictures are not the ones in docs/";
+  for (const std::string& name : names) {
+    const Image want = read_png((docs / name).string());
+    const Image got = read_png((scratch.dir / name).string());
+    ASSERT_FALSE(want.empty()) << "docs/" << name << " cannot be read";
+    if (got.empty()) continue;  // named above
+    const std::string diff = first_difference(want, got);
+    EXPECT_TRUE(diff.empty()) << name << " is not the picture in docs/: " << diff
+                              << "; make docs/ again with script/run --tour --out docs";
+  }
+
+  const ReadAnimation want = read_gif((docs / "tour.gif").string());
+  const ReadAnimation got = read_gif((scratch.dir / "tour.gif").string());
+  ASSERT_EQ(want.error, "") << "docs/tour.gif";
+  ASSERT_EQ(got.error, "");
+  EXPECT_EQ(got.frames.size(), want.frames.size()) << "tour.gif has another number of frames than docs/tour.gif";
+  EXPECT_EQ(got.delays, want.delays) << "tour.gif shows its frames for other times than docs/tour.gif";
+  EXPECT_EQ(got.loops, want.loops);
+  for (std::size_t f = 0; f < std::min(want.frames.size(), got.frames.size()); ++f) {
+    const std::string diff = first_difference(want.frames[f], got.frames[f]);
+    if (!diff.empty()) {
+      ADD_FAILURE() << "frame " << f << " of tour.gif is not the one in docs/tour.gif: " << diff
+                    << "; make docs/ again with script/run --tour --out docs";
+      break;  // the frames after it differ in the same place
+    }
+  }
 }

@@ -27,8 +27,45 @@ namespace {
 
 /* the screen model: the colour at each probe pixel and the label in each cell */
 
+// The cells that can hold a label: the two headers, the cell of every item in the table (an Edit
+// item and a submenu item in the same place share one), and the rows of the column under EDIT down
+// to the bottom of the dropdowns that no item has.
+struct SlotCell {
+  std::string name;
+  Box box;
+};
+std::vector<SlotCell> make_slots() {
+  std::vector<SlotCell> out = {{"File header", file_header}, {"Edit header", edit_header}};
+  auto add = [&](const std::string& name, Box b) {
+    for (SlotCell& s : out)
+      if (s.box.c0 == b.c0 && s.box.r0 == b.r0) {
+        s.name += " / " + name;
+        return;
+      }
+    out.push_back({name, b});
+  };
+  for (const Item& i : items) add(item_name(i) + " cell", i.box);
+  for (int n = 1; edit_row(n).r1 <= menus.r1; ++n) {
+    bool taken = false;
+    for (const SlotCell& s : out) taken = taken || (s.box.c0 == edit_row(n).c0 && s.box.r0 == edit_row(n).r0);
+    if (!taken) out.push_back({"Edit column row " + std::to_string(n), edit_row(n)});
+  }
+  return out;
+}
+const std::vector<SlotCell>& slots() {
+  static const std::vector<SlotCell> all = make_slots();
+  return all;
+}
+const int file_hdr = 0, edit_hdr = 1;
+// The slot of the item's cell.
+int slot_of(const Box& b) {
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (slots()[s].box.c0 == b.c0 && slots()[s].box.r0 == b.r0) return static_cast<int>(s);
+  return -1;
+}
+
 struct Probe {
-  const char* name;
+  std::string name;
   int col, row;
 };
 // A probe near the top and one near the bottom-left of every cell, away from its label and its
@@ -37,68 +74,34 @@ struct Probe {
 std::vector<Probe> make_probes() {
   const int column_line = column_of(-150, 200, -150, 0);
   const int edit_top = row_of(-150, 200, -50, 200);
-  return {
-      {"FILE", 50, 5},
-      {"FILE, bottom left", 3, 46},
-      {"EDIT", 150, 5},
-      {"EDIT, bottom left", 103, 46},
+  std::vector<Probe> out = {
       {"bar filler", 300, 25},
       {"bar filler, near its left edge", 205, 25},
-      {"NEW >", 50, 55},
-      {"NEW >, bottom left", 3, 96},
-      {"OPEN", 50, 105},
-      {"OPEN, bottom left", 3, 146},
-      {"SAVE", 50, 155},
-      {"SAVE, bottom left", 3, 196},
-      {"EXIT", 50, 205},
-      {"EXIT, bottom left", 3, 246},
-      {"Edit column row 1", 150, 55},
-      {"Edit column row 1, bottom left", 103, 96},
-      {"Edit column row 2", 150, 105},
-      {"Edit column row 2, bottom left", 103, 146},
-      {"Edit column row 3", 150, 155},
-      {"Edit column row 3, bottom left", 103, 196},
-      {"Edit column row 4", 150, 205},
-      {"Edit column row 4, bottom left", 103, 246},
       {"header divider", column_of(-150, 250, -150, 200), 25},
-      {"column line at row 1", column_line, 75},
-      {"column line at row 2", column_line, 125},
-      {"column line at row 3", column_line, 175},
-      {"column line at row 4", column_line, 225},
-      {"NEW > | OPEN", 50, row_of(-250, 150, -150, 150)},
-      {"OPEN | SAVE", 50, row_of(-250, 100, -150, 100)},
-      {"SAVE | EXIT", 50, row_of(-250, 50, -150, 50)},
       {"top of the Edit column", 150, edit_top},
-      {"Edit column rows 1 | 2", 150, row_of(-150, 150, -50, 150)},
       {"right of the menus", 225, 125},
       {"right of the menus", 400, 300},
       {"below the menus", 100, 275},
       {"below the menus", 150, 450},
   };
+  for (const SlotCell& s : slots()) {
+    out.push_back({s.name, (s.box.c0 + s.box.c1) / 2, s.box.r0 + 5});
+    out.push_back({s.name + ", bottom left", s.box.c0 + 3, s.box.r1 - 3});
+    // the line along its top, unless it is a header or the first row; the column line beside a File cell
+    if (s.box.r0 > file_header.r1 + 1) {
+      const int y = 250 - s.box.r0;
+      out.push_back({"line along the top of the " + s.name, (s.box.c0 + s.box.c1) / 2,
+                     row_of(s.box.c0 - 250, y, s.box.c1 + 1 - 250, y)});
+    }
+    if (s.box.c1 < edit_header.c0 && s.box.r0 > file_header.r1)
+      out.push_back({"column line beside the " + s.name, column_line, (s.box.r0 + s.box.r1) / 2});
+  }
+  return out;
 }
 const std::vector<Probe>& probes() {
   static const std::vector<Probe> all = make_probes();
   return all;
 }
-
-enum Slot {
-  file_hdr,
-  edit_hdr,
-  row1_file,
-  row2_file,
-  row3_file,
-  row4_file,
-  row1_edit,
-  row2_edit,
-  row3_edit,
-  row4_edit,
-  slot_count
-};
-const Box slot_box[slot_count] = {file_header, edit_header, file_row(1), file_row(2), file_row(3),
-                                  file_row(4), edit_row(1), edit_row(2), edit_row(3), edit_row(4)};
-const char* const slot_name[slot_count] = {
-    "File header", "Edit header",       "NEW > cell",        "OPEN cell",         "SAVE cell",
-    "EXIT cell",   "Edit column row 1", "Edit column row 2", "Edit column row 3", "Edit column row 4"};
 
 // What a press on the item writes, as its row in the item table says.
 std::string said(const Cell& item) { return item_row(item)->message; }
@@ -124,7 +127,7 @@ struct Taken {
 
 struct Screen {
   std::vector<Bytes> colour = std::vector<Bytes>(probes().size());  // at each probe
-  std::array<const Ink*, slot_count> label{};
+  std::vector<const Ink*> label = std::vector<const Ink*>(slots().size());
 };
 
 class Model {
@@ -141,8 +144,8 @@ class Model {
     const Box b{x0 + 250, x1 + 249, 250 - y1, 249 - y0};
     for (std::size_t i = 0; i < probes().size(); ++i)
       if (inside(b, probes()[i].col, probes()[i].row)) screen.colour[i] = c;
-    for (int s = 0; s < slot_count; ++s)
-      if (overlaps(b, slot_box[s])) screen.label[s] = nullptr;
+    for (std::size_t s = 0; s < slots().size(); ++s)
+      if (overlaps(b, slots()[s].box)) screen.label[s] = nullptr;
   }
   void line(Bytes c, int x0, int y0, int x1, int y1) {
     const testkit::PixelBox p = testkit::stroke_box({x0, y0, x1, y1});
@@ -150,7 +153,13 @@ class Model {
     for (std::size_t i = 0; i < probes().size(); ++i)
       if (inside(b, probes()[i].col, probes()[i].row)) screen.colour[i] = c;
   }
-  void label(Slot s, const Ink& ink) { screen.label[s] = &ink; }
+  void label(int s, const Ink& ink) { screen.label[static_cast<std::size_t>(s)] = &ink; }
+  // An item's cell in the given fill, with its label, as its row in the item table gives them.
+  void cell(const Item& i, Bytes c) {
+    fill(c, i.box.c0 - 250, i.box.c1 + 1 - 250, 249 - i.box.r1, 250 - i.box.r0);
+    label(slot_of(i.box), *i.ink);
+  }
+  static const Item& row(const Cell& c) { return *item_row(c); }
 
   /* the painters */
   void print_file(Bytes c) {
@@ -165,26 +174,42 @@ class Model {
     line(black, -150, 250, -150, 200);
     line(gray, -150, 200, -150, 0);
   }
-  void print_new(Bytes c) {
-    fill(c, -250, -150, 150, 200);
-    label(row1_file, new_ink);
-    line(black, -150, 200, -50, 200);
-  }
-  void print_open(Bytes c) {
-    fill(c, -250, -150, 100, 150);
-    label(row2_file, open_ink);
-  }
-  void print_save(Bytes c) {
-    fill(c, -250, -150, 50, 100);
-    label(row3_file, save_ink);
+  // An item's own painter: its cell, then the strokes of its own that NEW >, EXIT and REDO draw.
+  void print(const Item& i, Bytes c) {
+    if (i.cell == &::exit_item) return print_exit(c);
+    if (i.cell == &::redo_item) return print_redo(c);
+    cell(i, c);
+    if (i.cell == &::new_item) line(black, -150, 200, -50, 200);
   }
   void print_exit(Bytes c) {
-    fill(c, -250, -150, 0, 50);
+    cell(row(::exit_item), c);
     fill(gray, -150, -50, 150, 200);
-    label(row4_file, exit_ink);
     separators();
     line(black, -150, 250, -150, 0);
     line(black, -150, 250, -150, 200);
+  }
+  // Every File item white but `lit`, EXIT last: its lines go on top of the others' fills. The routines
+  // paint them in orders of their own; the cells do not overlap, so the order shows only in the lines.
+  void file_items(const Cell* lit = nullptr) {
+    for (const Item* i : menu_rows(Menu::file))
+      if (i->cell != &::exit_item) print(*i, i->cell == lit ? blue : white);
+    print_exit(lit == &::exit_item ? blue : white);
+  }
+  // Every Edit item white but `lit`, in the order the routine paints them: `lit_first` as the press and
+  // the hover on an item paint it, the lit one first.
+  void edit_items(const Cell* lit, const std::vector<const Item*>& order) {
+    for (const Item* i : order) print(*i, i->cell == lit ? blue : white);
+  }
+  std::vector<const Item*> top_down() const { return menu_rows(Menu::edit); }
+  std::vector<const Item*> bottom_up() const {
+    auto rows = menu_rows(Menu::edit);
+    return {rows.rbegin(), rows.rend()};
+  }
+  std::vector<const Item*> lit_first(const Cell& lit) const {
+    std::vector<const Item*> out = {item_row(lit)};
+    for (const Item* i : menu_rows(Menu::edit))
+      if (i->cell != &lit) out.push_back(i);
+    return out;
   }
   void clearSubNew() {
     print_file(white);
@@ -195,18 +220,15 @@ class Model {
     print_file(white);
     fill(gray, -150, -50, 50, 200);
   }
-  void print_undo(Bytes c) {
-    fill(c, -150, -50, 150, 200);
-    label(row1_edit, undo_ink);
-  }
   void print_redo(Bytes c) {
-    fill(c, -150, -50, 100, 150);
+    const Item& r = row(::redo_item);
+    fill(c, r.box.c0 - 250, r.box.c1 + 1 - 250, 249 - r.box.r1, 250 - r.box.r0);
     fill(gray, -250, -150, 0, 200);
-    label(row2_edit, redo_ink);
+    label(slot_of(r.box), *r.ink);
     line(black, -150, 150, -50, 150);
     line(black, -50, 200, -150, 200);
   }
-  void print_subNew() { submenu(white, white); }
+  void print_subNew() { submenu(nullptr); }
 
   void display() {
     fill(gray, -250, 250, -250, 250);
@@ -222,12 +244,12 @@ class Model {
       ++press_taken[PressBranch::open_file_menu];
       edit_drop = 0, menu_drop = 1;
       print_file(gray);
-      print_new(white), print_open(white), print_save(white), print_exit(white);
+      file_items();
       separators();
       line(black, -150, 250, -150, 200);
     } else if (edit_col(wx) && bar(wy) && edit_drop == 0) {
       ++press_taken[PressBranch::open_edit_menu];
-      print_edit(pressed), print_redo(white), print_undo(white);
+      print_edit(pressed), edit_items(nullptr, bottom_up());
       menu_drop = 0, edit_drop = 1;
       line(black, -150, 150, -50, 150);
       line(black, -50, 200, -150, 200);
@@ -247,11 +269,11 @@ class Model {
       out = said(::sub_project);
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
       ++press_taken[PressBranch::undo];
-      print_undo(blue), print_redo(white);
+      edit_items(&::undo_item, lit_first(::undo_item));
       out = said(::undo_item);
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
       ++press_taken[PressBranch::redo];
-      print_redo(blue), print_undo(white);
+      edit_items(&::redo_item, lit_first(::redo_item));
       out = said(::redo_item);
     } else {
       ++press_taken[PressBranch::close_menus];
@@ -274,59 +296,59 @@ class Model {
     if (file_col(wx) && bar(wy)) {
       ++hover_taken[HoverBranch::file_header];
       print_file(blue), print_edit(white);
-      if (menu_drop) clearSubNew(), print_new(white), print_exit(white);
+      if (menu_drop) clearSubNew(), print(row(::new_item), white), print_exit(white);  // the others stay
       if (edit_drop) {
         menu_drop = 1, edit_drop = 0;
         print_file(gray);
-        print_new(white), print_open(white), print_save(white), print_exit(white);
+        file_items();
         separators();
         line(black, -150, 250, -150, 200);
       }
     } else if (edit_col(wx) && bar(wy)) {
       ++hover_taken[HoverBranch::edit_header];
       print_file(white), print_edit(blue);
-      if (menu_drop) print_undo(white), print_redo(white), menu_drop = 0, edit_drop = 1;
+      if (menu_drop) edit_items(nullptr, top_down()), menu_drop = 0, edit_drop = 1;
     } else if (edit_col(wx) && row(1, wy) && edit_drop == 1) {
       ++hover_taken[HoverBranch::undo];
-      print_undo(blue), print_redo(white);
+      edit_items(&::undo_item, lit_first(::undo_item));
     } else if (edit_col(wx) && row(2, wy) && edit_drop == 1) {
       ++hover_taken[HoverBranch::redo];
-      print_redo(blue), print_undo(white);
+      edit_items(&::redo_item, lit_first(::redo_item));
     } else if (file_col(wx) && row(1, wy) && menu_drop == 1) {
       ++hover_taken[HoverBranch::new_item];
       drop_new = 1;
       clearSubNew();
-      print_new(blue), print_open(white), print_save(white), print_exit(white);
+      file_items(&::new_item);
       print_subNew();
     } else if (edit_col(wx) && row(1, wy) && menu_drop == 1 && drop_new == 1) {
       ++hover_taken[HoverBranch::sub_file];
-      submenu(blue, white);
+      submenu(&::sub_file);
     } else if (edit_col(wx) && row(2, wy) && menu_drop == 1 && drop_new == 1) {
       ++hover_taken[HoverBranch::sub_project];
-      submenu(white, blue);
+      submenu(&::sub_project);
     } else if (file_col(wx) && row(2, wy) && menu_drop == 1) {
       ++hover_taken[HoverBranch::open];
       drop_new = 0;
       clearSubSave();
-      print_open(blue), print_new(white), print_save(white), print_exit(white);
+      file_items(&::open_item);
     } else if (file_col(wx) && row(3, wy) && menu_drop == 1) {
       ++hover_taken[HoverBranch::save];
       clearSubSave();
-      print_save(blue), print_open(white), print_new(white), print_exit(white);
+      file_items(&::save_item);
       drop_new = 0;
     } else if (file_col(wx) && row(4, wy) && menu_drop == 1) {
       ++hover_taken[HoverBranch::exit];
       clearSubSave();
-      print_save(white), print_open(white), print_new(white), print_exit(blue);
+      file_items(&::exit_item);
     } else {
       ++hover_taken[HoverBranch::nothing];
       drop_new = 0;
       if (menu_drop) {
         clearSubNew();
-        print_save(white), print_open(white), print_new(white), print_exit(white);
+        file_items();
       } else if (edit_drop) {
         clearSubNew();
-        print_undo(white), print_redo(white);
+        edit_items(nullptr, top_down());
       }
       print_file(white), print_edit(white);
     }
@@ -343,19 +365,25 @@ class Model {
   static bool bar(long long wy) { return 200 <= wy && wy <= 250; }
   static bool row(int n, long long wy) { return 200 - 50 * n <= wy && wy <= 250 - 50 * n; }
 
-  void separators() {
-    line(black, -250, 150, -150, 150);
-    line(black, -250, 100, -150, 100);
-    line(black, -250, 50, -150, 50);
+  // the line along the top of each cell but the first, drawn left to right
+  void lines_between(Menu m) {
+    const auto rows = menu_rows(m);
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+      const Box& b = rows[k]->box;
+      line(black, b.c0 - 250, 250 - b.r0, b.c1 + 1 - 250, 250 - b.r0);
+    }
   }
-  // the submenu's two cells in the given fills, its strokes and its labels
-  void submenu(Bytes file_cell, Bytes project_cell) {
-    fill(file_cell, -150, -50, 150, 200);
-    fill(project_cell, -150, -50, 100, 150);
-    line(black, -150, 150, -50, 150);
-    line(black, -150, 200, -150, 100);
-    label(row1_edit, sub_file_ink);
-    label(row2_edit, project_ink);
+  void separators() { lines_between(Menu::file); }
+  // the submenu: `lit` blue first, if any, then the other cells white top to bottom, the lines between
+  // them, its left edge and its labels
+  void submenu(const Cell* lit) {
+    const auto rows = menu_rows(Menu::submenu);
+    for (const Item* i : rows)
+      if (i->cell == lit) cell(*i, blue);
+    for (const Item* i : rows)
+      if (i->cell != lit) cell(*i, white);
+    lines_between(Menu::submenu);
+    line(black, -150, 250 - rows.front()->box.r0, -150, 249 - rows.back()->box.r1);
   }
 };
 
@@ -396,8 +424,13 @@ class Walk {
       return e;
     }
     place(e.x, e.y);
-    if (m.menu_drop && m.drop_new && rng_() % 5 < 2)  // and go from NEW > into its submenu
-      e.x = 100 + static_cast<int>(rng_() % 101), e.y = 50 + static_cast<int>(rng_() % 101);
+    if (m.menu_drop && m.drop_new && rng_() % 5 < 2) {  // and go from NEW > into its submenu, to any of its cells
+      const auto sub = menu_rows(Menu::submenu);
+      const Box& top = sub.front()->box;
+      const Box& bottom = sub.back()->box;
+      e.x = top.c0 + static_cast<int>(rng_() % static_cast<unsigned>(top.c1 - top.c0 + 2));
+      e.y = top.r0 + static_cast<int>(rng_() % static_cast<unsigned>(bottom.r1 - top.r0 + 2));
+    }
     // While a menu is open, presses come less often than movements, so that the walk spends its
     // time among the items and the submenu.
     const unsigned k = rng_() % 100;
@@ -445,11 +478,11 @@ std::string differences(const Model& m, const testkit::Image& img) {
       s << "\n  " << p.name << " at (" << p.col << ", " << p.row << "): expected "
         << name(m.screen.colour[i]) << ", observed " << name(got);
   }
-  for (int slot = 0; slot < slot_count; ++slot) {
+  for (std::size_t slot = 0; slot < slots().size(); ++slot) {
     const Ink& want = m.screen.label[slot] != nullptr ? *m.screen.label[slot] : no_ink;
-    const Ink got = ink_in(img, slot_box[slot]);
+    const Ink got = ink_in(img, slots()[slot].box);
     if (!(got == want))
-      s << "\n  " << slot_name[slot] << ": expected " << want.text << ", observed " << literal::describe(got);
+      s << "\n  " << slots()[slot].name << ": expected " << want.text << ", observed " << literal::describe(got);
   }
   return s.str();
 }

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     std::cerr << "tour: " << measured.message() << "\n";
     return 1;
   }
+  std::cerr << "tour: drawn by " << measured_renderer() << "\n";
   std::error_code made;
   std::filesystem::create_directories(out, made);
   if (made) {
