@@ -24,7 +24,8 @@ namespace testkit {
 
 namespace {
 
-constexpr std::chrono::seconds start_patience{20};
+// Six desktops starting at once on two cores of an emulated arm64 (qemu-user) take longer than 20 s.
+constexpr std::chrono::seconds start_patience{60};
 
 // Runs the command as a child that dies with this process, however that ends, so that no server is
 // left behind by a test that crashed or was killed. `fd3`, if given, becomes its descriptor 3.

@@ -27,10 +27,11 @@ std::string first_window_on_a_new_desktop() {
   const Window w = XCreateSimpleWindow(dpy.get(), DefaultRootWindow(dpy.get()), 0, 0, 50, 50, 0, 0, 0);
   XMapWindow(dpy.get(), w);
   XFlush(dpy.get());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // a limit for six desktops at once on two emulated cores (qemu-user), where each starts slowly
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!wm_state_normal(dpy.get(), w)) {
     if (std::chrono::steady_clock::now() >= end)
-      return "the window manager on " + server.name() + " had not taken on a window mapped once after 10 s";
+      return "the window manager on " + server.name() + " had not taken on a window mapped once after 60 s";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return "";

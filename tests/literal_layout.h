@@ -24,10 +24,12 @@ constexpr Bytes pressed{178, 178, 178};  // an open menu's header, 0.7 of 255
 constexpr Bytes blue{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
 constexpr Bytes white{255, 255, 255};
 constexpr Bytes black{0, 0, 0};
-constexpr int tolerance = 1;
 
+// within one step of each channel at the bits the picture was read at: one level at 8 bits
 inline bool near(testkit::Pixel p, Bytes b) {
-  return std::abs(p.r - b.r) <= tolerance && std::abs(p.g - b.g) <= tolerance && std::abs(p.b - b.b) <= tolerance;
+  return std::abs(p.r - b.r) <= testkit::channel_tolerance(p.bits.r) &&
+         std::abs(p.g - b.g) <= testkit::channel_tolerance(p.bits.g) &&
+         std::abs(p.b - b.b) <= testkit::channel_tolerance(p.bits.b);
 }
 inline bool is_ink(testkit::Pixel p) { return near(p, black); }
 inline std::string name(Bytes b) {

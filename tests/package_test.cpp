@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
@@ -123,7 +125,14 @@ TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
 
   const fs::path doc = prefix / "share/doc" / package;
   EXPECT_TRUE(fs::exists(doc / "README.md"));
-  EXPECT_TRUE(fs::exists(doc / "docs/00-start.png")) << "the README's pictures beside it";
+  // every picture and guide the installed README links to is beside it
+  std::ifstream readme(doc / "README.md");
+  const std::string text{std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()};
+  const std::regex link(R"(\]\((docs/[^)#]+)[)#])");
+  int links = 0;
+  for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m, ++links)
+    EXPECT_TRUE(fs::exists(doc / (*m)[1].str())) << "the README links to " << (*m)[1] << ", not installed";
+  EXPECT_GT(links, 10) << "the README's pictures and guides";
   EXPECT_TRUE(fs::exists(doc / "LICENSE"));
   EXPECT_TRUE(manual_page_renders(prefix / "share/man/man1/menu.1.gz"));
 
@@ -193,8 +202,11 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
                                  "./usr/share/doc/glut-menu-bar/README.md"})
     EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path << " missing:\n" << contents.output;
   std::istringstream lines(contents.output);
+  // the README's guides beside it may speak of the tests; nothing else of them is in the package
+  const std::regex guide(R"( \./usr/share/doc/glut-menu-bar/docs/[a-z]+\.md$)");
   for (std::string line; std::getline(lines, line);)
-    EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|bin/tour|floor|gtest|include/|\\.a$"))) << line;
+    if (!std::regex_search(line, guide))
+      EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|bin/tour|floor|gtest|include/|\\.a$"))) << line;
 
   for (const std::string path : {"./usr/share/man/man1/menu.1.gz", "./usr/share/doc/glut-menu-bar/copyright",
                                  "./usr/share/doc/glut-menu-bar/changelog.gz"})

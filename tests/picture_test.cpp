@@ -153,8 +153,7 @@ TEST_F(PictureTest, ScreensHoldTheirColoursAndLabelsToThePixel) {
     for (const Spot& p : spots) {
       const testkit::Pixel got = img.at(p.col, p.row);
       EXPECT_TRUE(near(got, p.want)) << p.what << " at (" << p.col << ", " << p.row << "): expected " << p.want.r << " "
-                                     << p.want.g << " " << p.want.b << " +-" << tolerance << ", observed " << got.r
-                                     << " " << got.g << " " << got.b;
+                                     << p.want.g << " " << p.want.b << " +-1 step, observed " << testkit::describe(got);
     }
     for (const Label& l : s.labels) {
       const Ink got = ink_in(img, l.box);
