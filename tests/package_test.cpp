@@ -204,9 +204,10 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
   std::istringstream lines(contents.output);
   // the README's guides beside it may speak of the tests; nothing else of them is in the package
   const std::regex guide(R"( \./usr/share/doc/glut-menu-bar/docs/[a-z]+\.md$)");
-  for (std::string line; std::getline(lines, line);)
-    if (!std::regex_search(line, guide))
-      EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|bin/tour|floor|gtest|include/|\\.a$"))) << line;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, guide)) continue;
+    EXPECT_FALSE(std::regex_search(line, std::regex("test|bench|bin/tour|floor|gtest|include/|\\.a$"))) << line;
+  }
 
   for (const std::string path : {"./usr/share/man/man1/menu.1.gz", "./usr/share/doc/glut-menu-bar/copyright",
                                  "./usr/share/doc/glut-menu-bar/changelog.gz"})
