@@ -95,6 +95,19 @@ int main(int argc, char** argv) {
   keep(first, "start");
   frame(first, 100);
 
+  // The window has settled on a motion once its picture has stayed the same for a spell: 30 ms where
+  // the program answers a motion in a millisecond or two, and twice the longest it has taken to answer a
+  // step so far (or, before the first, to read the window's picture once) where the processor is slow
+  // or emulated, since a shorter spell could end before the program has begun to repaint.
+  auto took = [](Clock::time_point since) { return std::chrono::duration_cast<milliseconds>(Clock::now() - since); };
+  milliseconds spell{30};
+  auto settle_at_least = [&](milliseconds answer) { spell = std::min(std::max(spell, 2 * answer), milliseconds(1000)); };
+  {
+    const auto t0 = Clock::now();
+    x.image(w);
+    settle_at_least(took(t0));
+  }
+
   // The pointer's way from where it is to a step's place, in moves of a few pixels along straight
   // lines, each a real motion the program answers, and a frame once the window has settled on it;
   // after waypoints, onto the step's place in one motion.
@@ -105,7 +118,7 @@ int main(int argc, char** argv) {
       const int moves = std::max(std::abs(to.col - at->col), std::abs(to.row - at->row)) / stride;
       for (int k = 1; k < moves; ++k) {
         x.move(w, at->col + (to.col - at->col) * k / moves, at->row + (to.row - at->row) * k / moves);
-        frame(x.wait_still(w, milliseconds(30), patience), 4);
+        frame(x.wait_still(w, spell, patience), 4);
       }
     }
     at = to;
@@ -122,7 +135,9 @@ int main(int argc, char** argv) {
   std::size_t shown = 0;
   for (const Step& step : steps) {
     travel(step);
+    const auto t0 = Clock::now();
     const auto r = session.play(step, patience);
+    settle_at_least(took(t0));
     std::cout << menu.output().substr(shown) << std::flush;  // the program's messages, as they came
     shown = menu.output().size();
     if (!r) {
@@ -146,6 +161,7 @@ int main(int argc, char** argv) {
     ++failures;
   }
   std::cerr << "tour: " << n << " pictures and tour.gif of " << movie.frames() << " frames in " << out << "/"
+            << " (the window taken to have settled after " << spell.count() << " ms still)"
             << (failures ? ", with failures above" : "") << "\n";
   return failures == 0 ? 0 : 1;
 }
