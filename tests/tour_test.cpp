@@ -115,10 +115,11 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
     }
 }
 
-// docs/ holds what `script/run --tour --out docs` made on Mesa's llvmpipe; the README shows it. The
-// tour makes the same pictures, pixel for pixel, on every run there. Another driver may put the strokes
-// on the boundary between two columns on the other side (softpipe does), so there the pictures are
-// not the same by design, and the test says so and skips.
+// docs/ holds what `script/run --tour --out docs` made on Mesa's llvmpipe, on a display of 24 bits;
+// the README shows it. The tour makes the same pictures, pixel for pixel, on every run there. Another
+// driver may put the strokes on the boundary between two columns on the other side (softpipe does),
+// and a display of fewer bits reads the colours otherwise, so there the pictures are not the same by
+// design, and the test says so and skips.
 TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
   const fs::path docs = fs::path(__FILE__).parent_path().parent_path() / "docs";
   ASSERT_TRUE(fs::is_directory(docs)) << docs;
@@ -139,6 +140,13 @@ TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
   if (drawn[1].str().rfind("llvmpipe", 0) != 0)
     GTEST_SKIP() << "docs/ was made on llvmpipe, and these pictures were drawn by " << drawn[1]
                  << ", which may put the strokes on the boundary between two columns on the other side";
+
+  // and on a display of 24 bits: one of fewer bits a channel reads every colour a step or so away
+  const Image first = read_png((scratch.dir / "00-start.png").string());
+  ASSERT_FALSE(first.empty());
+  if (!(first.bits == ChannelBits{8, 8, 8}))
+    GTEST_SKIP() << "docs/ was made on a display of 8 bits a channel, and this one has " << first.bits.r << " "
+                 << first.bits.g << " " << first.bits.b;
 
   const std::vector<std::string> names = pictures_in(docs);
   ASSERT_FALSE(names.empty());
