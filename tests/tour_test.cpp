@@ -118,21 +118,25 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
 // docs/ holds what `script/run --tour --out docs` made on Mesa's llvmpipe, on a display of 24 bits;
 // the README shows it. The tour makes the same pictures, pixel for pixel, on every run there. Another
 // driver may put the strokes on the boundary between two columns on the other side (softpipe does),
-// and a display of fewer bits reads the colours otherwise, so there the pictures are not the same by
+// and a display of another depth reads the colours otherwise, so there the pictures are not the same by
 // design, and the test says so and skips.
 TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
   const fs::path docs = fs::path(__FILE__).parent_path().parent_path() / "docs";
   ASSERT_TRUE(fs::is_directory(docs)) << docs;
   Scratch scratch("menu-tour-docs");
   ASSERT_FALSE(scratch.dir.empty());
+  int depth = 0;
   {  // the pointer where a new server has it, in the middle of the screen and off the window: the
      // animation follows it from there
     XSession x;
     ASSERT_TRUE(x.ok());
     Display* d = x.display();
+    depth = DefaultDepth(d, DefaultScreen(d));
     x.move(DefaultRootWindow(d), DisplayWidth(d, DefaultScreen(d)) / 2, DisplayHeight(d, DefaultScreen(d)) / 2);
     x.sync();
   }
+  // docs/ was read from a display of 24 bits: one of other bits a channel reads every colour a step away
+  if (depth != 24) GTEST_SKIP() << "docs/ was made on a display of depth 24, and this one has depth " << depth;
   std::string errors;
   ASSERT_TRUE(play_tour(scratch.dir, errors));
   std::smatch drawn;
@@ -140,13 +144,6 @@ TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
   if (drawn[1].str().rfind("llvmpipe", 0) != 0)
     GTEST_SKIP() << "docs/ was made on llvmpipe, and these pictures were drawn by " << drawn[1]
                  << ", which may put the strokes on the boundary between two columns on the other side";
-
-  // and on a display of 24 bits: one of fewer bits a channel reads every colour a step or so away
-  const Image first = read_png((scratch.dir / "00-start.png").string());
-  ASSERT_FALSE(first.empty());
-  if (!(first.bits == ChannelBits{8, 8, 8}))
-    GTEST_SKIP() << "docs/ was made on a display of 8 bits a channel, and this one has " << first.bits.r << " "
-                 << first.bits.g << " " << first.bits.b;
 
   const std::vector<std::string> names = pictures_in(docs);
   ASSERT_FALSE(names.empty());
