@@ -105,11 +105,18 @@ SOURCES
   echo "$prefix"
 }
 
-# windows_build DIR TYPE: cross-builds menu.exe for Windows in DIR (Release or Debug).
+# windows_build DIR TYPE: cross-builds menu.exe for Windows in DIR (Release or Debug). Release, the
+# zip's, has the hardening of Debian's flags that MinGW-w64 gives: fortified calls and a stack
+# protector, whose library (libssp) the link needs too. The PE linker sets dynamic base,
+# high-entropy addresses and NX itself; relro has no meaning there.
 windows_build() {
-  local dir=$1 type=$2 freeglut
+  local dir=$1 type=$2 freeglut cxxflags= ldflags=
   freeglut=$(windows_freeglut)
+  if [[ $type == Release ]]; then
+    cxxflags="-D_FORTIFY_SOURCE=2 -fstack-protector-strong -Wformat -Werror=format-security"
+    ldflags=-fstack-protector-strong
+  fi
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$mingw_toolchain" -DCMAKE_PREFIX_PATH="$freeglut" \
-    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=OFF -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }

@@ -5,6 +5,7 @@
 // do on a busy machine, and every one must take its first window within a limit.
 #include <gtest/gtest.h>
 
+#include "needs.h"
 #include "xserver.h"
 
 #include <chrono>
@@ -40,6 +41,7 @@ std::string first_window_on_a_new_desktop() {
 }  // namespace
 
 TEST(Desktop, AWindowMappedAsSoonAsTheDesktopIsUpIsTakenOn) {
+  NEEDS_TOOLS("openbox", "xcompmgr");
   std::vector<std::future<std::string>> desktops;
   for (int i = 0; i < 6; ++i) desktops.push_back(std::async(std::launch::async, first_window_on_a_new_desktop));
   for (std::size_t i = 0; i < desktops.size(); ++i) EXPECT_EQ(desktops[i].get(), "") << "desktop " << i;

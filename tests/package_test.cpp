@@ -4,6 +4,7 @@
 // made by script/package, checked by lintian and unpacked into a folder of the test's own. Both start
 // on the test's X server and paint their first frame. Nothing is installed into the system: the
 // scripts run with MENU_SETUP=check, which only checks that their packages are there.
+#include "needs.h"
 #include "scenario.h"
 #include "scratch.h"
 
@@ -25,27 +26,6 @@ namespace {
 
 constexpr milliseconds patience{10000};
 const std::string package = "glut-menu-bar";
-
-// The first of the tools that is not on PATH, or "" when all are.
-std::string missing_tool(std::initializer_list<const char*> tools) {
-  for (const char* tool : tools)
-    if (run(std::string("command -v ") + tool).status != 0) return tool;
-  return "";
-}
-
-// script/test installs every tool and sets MENU_TEST_STRICT: there a missing one is a failure.
-bool strict() {
-  const char* s = std::getenv("MENU_TEST_STRICT");
-  return s != nullptr && *s != '\0' && std::string(s) != "0";
-}
-
-// Fails naming a missing tool where the suite must run whole, and skips the test elsewhere (a
-// packager's ctest on a machine without it), saying why.
-#define NEEDS_TOOLS(...)                                                                           \
-  if (const std::string tool = missing_tool({__VA_ARGS__}); !tool.empty()) {                       \
-    if (strict()) FAIL() << tool << " is not installed, and MENU_TEST_STRICT asks for every test"; \
-    GTEST_SKIP() << tool << " is not installed (script/setup installs it)";                        \
-  }
 
 // The README's build for an install, in FOLDER: Release, and the tests left out, which the install
 // does not hold.
@@ -148,6 +128,7 @@ TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
 // is the README's and MENU_BUILD_DIR names the scripts' build.
 TEST(Install, UninstallsWholeAfterTheBenchmarksBuildAndInstall) {
   NEEDS_TOOLS("cmake");
+  MENU_SKIP_WITHOUT(std::string(MENU_HAVE_BENCHMARK ? "" : "libbenchmark-dev"));
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
   const fs::path build = scratch.dir / "build-release";

@@ -2,6 +2,7 @@
 // of this machine's but apt's and dpkg's, it says so, lists what the command needs by pkg-config name
 // and by command, and goes on when all of it is there; with something missing it fails, naming it. It
 // never tries to install anything.
+#include "needs.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,8 @@ const Case cases[] = {
 }  // namespace
 
 TEST(SetupWithoutApt, SaysWhatItNeedsAndGoesOnOnlyWhenItIsThere) {
+  // every command the cases that find it all there look for, and pkg-config for the libraries
+  NEEDS_TOOLS("c++", "cmake", "make", "pkg-config", "Xvfb", "xauth", "xdpyinfo");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scratch scratch("menu-setup");

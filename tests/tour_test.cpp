@@ -121,7 +121,7 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
 // and a display of another depth reads the colours otherwise, so there the pictures are not the same by
 // design, and the test says so and skips.
 TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
-  const fs::path docs = fs::path(__FILE__).parent_path().parent_path() / "docs";
+  const fs::path docs = fs::path(MENU_SOURCE_DIR) / "docs";
   ASSERT_TRUE(fs::is_directory(docs)) << docs;
   Scratch scratch("menu-tour-docs");
   ASSERT_FALSE(scratch.dir.empty());
