@@ -127,7 +127,7 @@ TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
 // removes the user's install. The build folders sit side by side as in a checkout, where build-release
 // is the README's and MENU_BUILD_DIR names the scripts' build.
 TEST(Install, UninstallsWholeAfterTheBenchmarksBuildAndInstall) {
-  NEEDS_TOOLS("cmake");
+  NEEDS_TOOLS("cmake", "pkg-config");  // and what else script/setup --bench checks: the suite's own libraries
   MENU_SKIP_WITHOUT(std::string(MENU_HAVE_BENCHMARK ? "" : "libbenchmark-dev"));
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
@@ -149,7 +149,7 @@ TEST(Install, UninstallsWholeAfterTheBenchmarksBuildAndInstall) {
 }
 
 TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
-  NEEDS_TOOLS("cmake", "cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps", "file", "lintian", "man", "col", "readelf", "nm");
+  NEEDS_TOOLS("cmake", "cpack", "pkg-config", "dpkg", "dpkg-deb", "dpkg-buildflags", "dpkg-shlibdeps", "file", "lintian", "man", "col", "readelf", "nm");
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
   const fs::path build = scratch.dir / "build";
