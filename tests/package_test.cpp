@@ -235,3 +235,51 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
   EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << symbols;
   EXPECT_NE(symbols.find("__printf_chk"), std::string::npos) << symbols;
 }
+
+// A packager's staged install (DESTDIR, given relative to where cmake --install runs, as packagers
+// give it) beside a real install in the same prefix, from one build folder: the uninstall removes what
+// the last install wrote, where it wrote it, and leaves every file of the other. Asked to remove from
+// a place the last install did not write to, it removes nothing and says so.
+TEST(Install, UninstallRemovesWhatTheLastInstallWroteStagedOrNotAndNothingBeside) {
+  NEEDS_TOOLS("cmake");
+  Scratch scratch("menu-package");
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path build = scratch.dir / "build-release";
+  const Ran built = build_for_install(build);
+  ASSERT_EQ(built.status, 0) << built.output;
+  const fs::path prefix = scratch.dir / "prefix";
+  const fs::path staged = scratch.dir / "stage" / prefix.relative_path();
+  const std::string here = "cd " + quoted(scratch.dir) + " && ";
+  auto install = [&](bool stage) {
+    return run(here + (stage ? "DESTDIR=stage " : "") + "cmake --install build-release --prefix " + quoted(prefix));
+  };
+  auto uninstall = [&](const std::string& destdir) {
+    return run(here + (destdir.empty() ? "" : "DESTDIR=" + destdir + " ") +
+               "cmake --build build-release --target uninstall");
+  };
+
+  for (const bool stage_last : {true, false}) {
+    SCOPED_TRACE(stage_last ? "the staged install last" : "the real install last");
+    const Ran first = install(!stage_last);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const Ran last = install(stage_last);
+    ASSERT_EQ(last.status, 0) << last.output;
+    const fs::path wrote = stage_last ? staged : prefix, other = stage_last ? prefix : staged;
+    ASSERT_TRUE(fs::exists(wrote / "bin/menu"));
+    ASSERT_TRUE(fs::exists(other / "bin/menu"));
+    const std::string wrote_files = left_in(wrote), other_files = left_in(other);
+
+    // a folder the last install did not write into, named as DESTDIR: refused, both left whole
+    const fs::path stage = scratch.dir / "stage";
+    const Ran refused = uninstall(quoted(stage_last ? scratch.dir / "elsewhere" : stage));
+    EXPECT_NE(refused.status, 0) << refused.output;
+    EXPECT_EQ(left_in(wrote), wrote_files);
+    EXPECT_EQ(left_in(other), other_files);
+
+    // the staged one named again, or nothing named
+    const Ran removed = uninstall(stage_last ? quoted(stage) : "");
+    ASSERT_EQ(removed.status, 0) << removed.output;
+    EXPECT_EQ(left_in(wrote), "") << "left behind";
+    EXPECT_EQ(left_in(other), other_files) << "the uninstall took files of the install beside it";
+  }
+}
