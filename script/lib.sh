@@ -29,10 +29,10 @@ display_reachable() {
 
 xvfb_pid=
 # Starts Xvfb on a free display number, exports DISPLAY, and stops the server when the script exits.
-# Xvfb chooses the first number free here; where another system's server answers on it too (one in a
-# chroot or a container on this machine's network: abstract socket names are shared there, while
-# /tmp with the lock files that keep numbers apart is each system's own), the numbers after it are
-# asked for one by one, as Xvfb would choose the same one again.
+# Xvfb chooses the first number free here; should the display's abstract socket, the one X clients
+# on Linux try first, not be the server's own (abstract names are shared by a chroot or a container
+# on this machine's network, while /tmp with the lock files that keep numbers apart is each
+# system's own), the numbers after it are asked for one by one.
 start_xvfb() {
   local asked= number tries
   for ((tries = 0; tries < 64; tries++)); do
@@ -67,9 +67,9 @@ xvfb_try() {
   rm -f "$fifo"
 }
 
-# Whether the abstract socket of display NUMBER, the one X clients on Linux try first, listens in the
-# server PID: /proc/net/unix lists the sockets of this system's network, /proc/PID/fd the server's.
-# Where there is no /proc/net/unix, Xvfb is taken at its word.
+# Whether the abstract socket of display NUMBER listens in the server PID: /proc/net/unix lists the
+# sockets of this system's network, /proc/PID/fd the server's. Where there is no /proc/net/unix, Xvfb
+# is taken at its word.
 xvfb_reached_only() {
   local number=$1 pid=$2 inode
   [[ -r /proc/net/unix ]] || return 0

@@ -93,11 +93,11 @@ int start_xvfb(pid_t& pid, int number, const std::string& screen) {
 
 // Whether the abstract socket of display `number`, the one X clients on Linux try first, listens in
 // the server `pid`. Abstract names are shared by every system on the machine's network (a chroot, a
-// container on the host's network) while /tmp, and with it the lock files that keep display numbers
-// apart, is each system's own, so another system's server may answer on the number this one was
-// given. Looked up, not connected to: /proc/net/unix lists the sockets of this system's network and
-// /proc/PID/fd the server's. (A client that connects and goes makes Xvfb reset, and the next one to
-// connect meanwhile is turned away.)
+// container on the host's network), while /tmp, and with it the lock files that keep display numbers
+// apart, is each system's own. Xvfb leaves alone a number whose name it finds taken; this holds the
+// kit to that, whatever the Xvfb. Looked up, not connected to: /proc/net/unix lists the sockets of
+// this system's network and /proc/PID/fd the server's. (A client that connects and goes makes Xvfb
+// reset, and the next one to connect meanwhile is turned away.)
 bool reached_only_at(int number, pid_t pid) {
   std::ifstream table("/proc/net/unix");
   if (!table) return true;  // no such table here: Xvfb is taken at its word
@@ -192,9 +192,8 @@ bool compositor_check(Display* dpy) {
 
 XServer::XServer(bool desktop, int depth) {
   const std::string screen = "1280x1024x" + std::to_string(depth);
-  // Xvfb chooses the first number free here; where another system's server answers on it too, the
-  // numbers after it are asked for one by one, as Xvfb would choose the same one again. One taken
-  // here makes Xvfb end at once.
+  // Xvfb chooses the first number free here; should its abstract socket not be the server's own, the
+  // numbers after it are asked for one by one. One taken here makes Xvfb end at once.
   int asked = -1, refused = -1;
   for (int tries = 0; tries < 64 && name_.empty(); ++tries) {
     const int number = start_xvfb(xvfb_, asked, screen);
