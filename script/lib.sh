@@ -29,21 +29,52 @@ display_reachable() {
 
 xvfb_pid=
 # Starts Xvfb on a free display number, exports DISPLAY, and stops the server when the script exits.
+# Xvfb chooses the first number free here; should the display's abstract socket, the one X clients
+# on Linux try first, not be the server's own (abstract names are shared by a chroot or a container
+# on this machine's network, while /tmp with the lock files that keep numbers apart is each
+# system's own), the numbers after it are asked for one by one.
 start_xvfb() {
+  local asked= number tries
+  for ((tries = 0; tries < 64; tries++)); do
+    xvfb_try "$asked"
+    number=$xvfb_number
+    if [[ -n $number ]] && xvfb_reached_only "$number" "$xvfb_pid"; then
+      export DISPLAY=":$number"
+      trap stop_xvfb EXIT
+      return 0
+    fi
+    stop_xvfb
+    [[ -n $number || -n $asked ]] || break  # Xvfb itself did not start
+    number=${number:-${asked#:}}
+    asked=":$((number + 1))"
+  done
+  echo "could not start a virtual X server (Xvfb) that only this script's clients reach" >&2
+  return 1
+}
+
+# xvfb_try [:NUMBER]: starts Xvfb on that display, or on the first one free here, in xvfb_pid, and
+# sets xvfb_number once it accepts connections; leaves it empty if it did not start (or ended, the
+# number being taken).
+xvfb_number=
+xvfb_try() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb ${1:+"$1"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
-  local number=
-  read -r -t 20 number <"$fifo" || true
+  xvfb_number=
+  read -r -t 20 xvfb_number <"$fifo" || true
   rm -f "$fifo"
-  if [[ -z "$number" ]]; then
-    echo "could not start a virtual X server (Xvfb)" >&2
-    return 1
-  fi
-  export DISPLAY=":$number"
-  trap stop_xvfb EXIT
+}
+
+# Whether the abstract socket of display NUMBER listens in the server PID: /proc/net/unix lists the
+# sockets of this system's network, /proc/PID/fd the server's. Where there is no /proc/net/unix, Xvfb
+# is taken at its word.
+xvfb_reached_only() {
+  local number=$1 pid=$2 inode
+  [[ -r /proc/net/unix ]] || return 0
+  inode=$(awk -v name="@/tmp/.X11-unix/X$number" '$8 == name && $4 == "00010000" {print $7; exit}' /proc/net/unix)
+  [[ -n $inode ]] && find "/proc/$pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .
 }
 
 stop_xvfb() {

@@ -15,8 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,6 +68,53 @@ void end(pid_t& pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   pid = -1;
+}
+
+// Starts Xvfb on display `number`, or on the first one free here where it is -1, its screen `screen`,
+// and waits until it accepts connections: the number it is up on, or -1 if it did not start (or
+// ended, the number being taken).
+int start_xvfb(pid_t& pid, int number, const std::string& screen) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  // Xvfb writes its number to descriptor 3 once it accepts connections
+  std::vector<std::string> command = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+  if (number >= 0) command.insert(command.begin() + 1, ":" + std::to_string(number));
+  pid = spawn(command, "", fds[1]);
+  close(fds[1]);
+  std::string said;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(start_patience).count())) > 0 &&
+         read(fds[0], &c, 1) == 1 && c != '\n')
+    said += c;
+  close(fds[0]);
+  return said.empty() ? -1 : std::stoi(said);
+}
+
+// Whether the abstract socket of display `number`, the one X clients on Linux try first, listens in
+// the server `pid`. Abstract names are shared by every system on the machine's network (a chroot, a
+// container on the host's network), while /tmp, and with it the lock files that keep display numbers
+// apart, is each system's own. Xvfb leaves alone a number whose name it finds taken; this holds the
+// kit to that, whatever the Xvfb. Looked up, not connected to: /proc/net/unix lists the sockets of
+// this system's network and /proc/PID/fd the server's. (A client that connects and goes makes Xvfb
+// reset, and the next one to connect meanwhile is turned away.)
+bool reached_only_at(int number, pid_t pid) {
+  std::ifstream table("/proc/net/unix");
+  if (!table) return true;  // no such table here: Xvfb is taken at its word
+  const std::string name = "@/tmp/.X11-unix/X" + std::to_string(number);
+  std::string line, inode;
+  std::getline(table, line);  // the heading
+  while (inode.empty() && std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, references, protocol, flags, type, state, node, path;
+    fields >> slot >> references >> protocol >> flags >> type >> state >> node >> path;
+    if (path == name && flags == "00010000") inode = node;  // listening
+  }
+  if (inode.empty()) return false;
+  std::error_code ignored;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored))
+    if (std::filesystem::read_symlink(fd.path(), ignored) == "socket:[" + inode + "]") return true;
+  return false;
 }
 
 bool running(pid_t pid) {
@@ -140,29 +191,31 @@ bool compositor_check(Display* dpy) {
 }  // namespace
 
 XServer::XServer(bool desktop, int depth) {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error_ = std::string("pipe: ") + std::strerror(errno);
-    return;
-  }
-  // Xvfb writes the number it found free to descriptor 3 once it accepts connections
   const std::string screen = "1280x1024x" + std::to_string(depth);
-  xvfb_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, "", fds[1]);
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  char c = 0;
-  while (poll(&p, 1, static_cast<int>(std::chrono::milliseconds(start_patience).count())) > 0 &&
-         read(fds[0], &c, 1) == 1 && c != '\n')
-    number += c;
-  close(fds[0]);
-  if (number.empty()) {
-    error_ = "no virtual X server (Xvfb) said it was up within " + std::to_string(start_patience.count()) +
-             " s (is it installed? script/setup installs it)";
+  // Xvfb chooses the first number free here; should its abstract socket not be the server's own, the
+  // numbers after it are asked for one by one. One taken here makes Xvfb end at once.
+  int asked = -1, refused = -1;
+  for (int tries = 0; tries < 64 && name_.empty(); ++tries) {
+    const int number = start_xvfb(xvfb_, asked, screen);
+    if (number >= 0 && reached_only_at(number, xvfb_)) {
+      name_ = ":" + std::to_string(number);
+    } else {
+      end(xvfb_);
+      if (number < 0 && asked < 0) break;  // Xvfb itself did not start
+      if (number >= 0) refused = number;
+      asked = (number >= 0 ? number : asked) + 1;
+    }
+  }
+  if (name_.empty()) {
+    error_ = refused >= 0
+                 ? "no display number was found on which only this program's X server answers (another "
+                   "system's server answered on :" +
+                       std::to_string(refused) + " too)"
+                 : "no virtual X server (Xvfb) said it was up within " + std::to_string(start_patience.count()) +
+                       " s (is it installed? script/setup installs it)";
     stop();
     return;
   }
-  name_ = ":" + number;
   if (!desktop) return;
   wm_ = spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, name_);
   if (!wait_until(name_, wm_, wm_check)) {

@@ -7,6 +7,7 @@
 #include "needs.h"
 #include "scenario.h"
 #include "scratch.h"
+#include "source_copy.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 
 using namespace testkit;
@@ -72,6 +74,37 @@ const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New ->
     if (text.output.find(m) == std::string::npos)
       return ::testing::AssertionFailure() << "the manual page does not name the message " << m << ":\n" << text.output;
   return ::testing::AssertionSuccess();
+}
+
+// Every time stamp in a Debian package, in UTC: its ar members', the gzip headers' of the archives
+// among them where they hold one, and every file's in its control and data archives.
+std::set<std::string> stamps_in_deb(const fs::path& deb) {
+  std::ifstream in(deb, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.rfind("!<arch>\n", 0) != 0) return {"no ar archive"};
+  std::set<std::string> stamps;
+  for (std::size_t at = 8; at + 60 <= bytes.size();) {  // a header of 60 bytes before each member
+    const std::string name = bytes.substr(at, 16);
+    stamps.insert(utc(std::stol(bytes.substr(at + 16, 12))));
+    const std::size_t size = std::stoul(bytes.substr(at + 48, 10));
+    const std::string data = bytes.substr(at + 60, size);
+    if (name.find(".gz") != std::string::npos && data.size() > 8) {
+      long mtime = 0;  // little-endian, at byte 4; 0 is none, as gzip -n writes it
+      for (int i = 7; i >= 4; --i) mtime = mtime * 256 + static_cast<unsigned char>(data[i]);
+      if (mtime != 0) stamps.insert(utc(mtime));
+    }
+    at += 60 + size + size % 2;
+  }
+  const std::regex when(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  for (const std::string part : {"--ctrl-tarfile", "--fsys-tarfile"}) {
+    const Ran listed = run("dpkg-deb " + part + " " + quoted(deb) + " | TZ=UTC tar -tv --full-time");
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);) {
+      std::smatch m;
+      stamps.insert(std::regex_search(line, m, when) ? m.str() : "no time in: " + line);
+    }
+  }
+  return stamps;
 }
 
 }  // namespace
@@ -215,4 +248,86 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
   const std::string symbols = run("nm -D " + quoted(binary)).output;
   EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << symbols;
   EXPECT_NE(symbols.find("__printf_chk"), std::string::npos) << symbols;
+}
+
+// A packager's staged install (DESTDIR, given relative to where cmake --install runs, as packagers
+// give it) beside a real install in the same prefix, from one build folder: the uninstall removes what
+// the last install wrote, where it wrote it, and leaves every file of the other. Asked to remove from
+// a place the last install did not write to, it removes nothing and says so.
+TEST(Install, UninstallRemovesWhatTheLastInstallWroteStagedOrNotAndNothingBeside) {
+  NEEDS_TOOLS("cmake");
+  Scratch scratch("menu-package");
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path build = scratch.dir / "build-release";
+  const Ran built = build_for_install(build);
+  ASSERT_EQ(built.status, 0) << built.output;
+  const fs::path prefix = scratch.dir / "prefix";
+  const fs::path staged = scratch.dir / "stage" / prefix.relative_path();
+  const std::string here = "cd " + quoted(scratch.dir) + " && ";
+  auto install = [&](bool stage) {
+    return run(here + (stage ? "DESTDIR=stage " : "") + "cmake --install build-release --prefix " + quoted(prefix));
+  };
+  auto uninstall = [&](const std::string& destdir) {
+    return run(here + (destdir.empty() ? "" : "DESTDIR=" + destdir + " ") +
+               "cmake --build build-release --target uninstall");
+  };
+
+  for (const bool stage_last : {true, false}) {
+    SCOPED_TRACE(stage_last ? "the staged install last" : "the real install last");
+    const Ran first = install(!stage_last);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const Ran last = install(stage_last);
+    ASSERT_EQ(last.status, 0) << last.output;
+    const fs::path wrote = stage_last ? staged : prefix, other = stage_last ? prefix : staged;
+    ASSERT_TRUE(fs::exists(wrote / "bin/menu"));
+    ASSERT_TRUE(fs::exists(other / "bin/menu"));
+    const std::string wrote_files = left_in(wrote), other_files = left_in(other);
+
+    // a folder the last install did not write into, named as DESTDIR: refused, both left whole
+    const fs::path stage = scratch.dir / "stage";
+    const Ran refused = uninstall(quoted(stage_last ? scratch.dir / "elsewhere" : stage));
+    EXPECT_NE(refused.status, 0) << refused.output;
+    EXPECT_EQ(left_in(wrote), wrote_files);
+    EXPECT_EQ(left_in(other), other_files);
+
+    // the staged one named again, or nothing named
+    const Ran removed = uninstall(stage_last ? quoted(stage) : "");
+    ASSERT_EQ(removed.status, 0) << removed.output;
+    EXPECT_EQ(left_in(wrote), "") << "left behind";
+    EXPECT_EQ(left_in(other), other_files) << "the uninstall took files of the install beside it";
+  }
+}
+
+// The same commit gives the same package, byte for byte, wherever and whenever it is made: from a copy
+// of the source whose one commit is at a known time, and after it from a clone of that copy in a
+// folder of another name, whose files are as new as the clone. Every time stamp in it is the
+// commit's; SOURCE_DATE_EPOCH, where it is set, comes first.
+TEST(Package, TheSameCommitGivesTheSameFileWhereverAndWheneverItIsMade) {
+  NEEDS_TOOLS("cmake", "cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps", "file", "git", "tar");
+  Scratch scratch("menu-package");
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path one = scratch.dir / "menu", two = scratch.dir / "elsewhere" / "menu-clone";
+  const Ran copied = copy_source_committed_at(one, 1700000000);
+  ASSERT_EQ(copied.status, 0) << copied.output;
+  const Ran cloned = clone_source(one, two);
+  ASSERT_EQ(cloned.status, 0) << cloned.output;
+  const Ran arch = run("dpkg --print-architecture");
+  ASSERT_EQ(arch.status, 0);
+  const std::string file = package + "_" + MENU_VERSION + "_" + arch.output.substr(0, arch.output.find('\n')) + ".deb";
+  auto made = [&](const fs::path& source, const std::string& epoch) {
+    const Ran r = run((epoch.empty() ? "env -u SOURCE_DATE_EPOCH" : "env SOURCE_DATE_EPOCH=" + epoch) +
+                      " MENU_SETUP=check MENU_BUILD_DIR=" + quoted(source / "build") + " " +
+                      quoted(source / "script/package") + " --deb");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return source / "build" / file;
+  };
+
+  const fs::path first = made(one, ""), second = made(two, "");
+  ASSERT_TRUE(fs::exists(first) && fs::exists(second));
+  const Ran compared =
+      run("cmp " + quoted(first) + " " + quoted(second) + " || { command -v diffoscope >/dev/null && diffoscope " +
+          quoted(first) + " " + quoted(second) + " | head -n 60; false; }");
+  EXPECT_EQ(compared.status, 0) << compared.output;
+  EXPECT_EQ(stamps_in_deb(first), std::set<std::string>{"2023-11-14 22:13:20"}) << "the commit's time";
+  EXPECT_EQ(stamps_in_deb(made(two, "1600000000")), std::set<std::string>{"2020-09-13 12:26:40"});
 }

@@ -5,6 +5,7 @@
 // and a File menu that stays open once the button is up.
 #include "scenario.h"
 #include "scratch.h"
+#include "source_copy.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -80,4 +82,44 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0);
   EXPECT_EQ(menu.output(), "\nExit \n");
   EXPECT_EQ(menu.errors(), "");
+}
+
+// The same commit gives the same download, byte for byte, wherever and whenever it is made, as the
+// Debian package does (the package test): from a copy of the source whose one commit is at a known
+// time, and after it from a clone of that copy in a folder of another name. Every entry's time, and
+// the one in menu.exe's header, is the commit's.
+TEST(WindowsZip, TheSameCommitGivesTheSameFileWhereverAndWheneverItIsMade) {
+  const char* zip = std::getenv("MENU_WINDOWS_ZIP");  // where the Windows build's tools are installed
+  ASSERT_TRUE(zip != nullptr && fs::exists(zip)) << "MENU_WINDOWS_ZIP names no zip: script/test --windows makes it";
+  Scratch scratch("menu-zip");
+  ASSERT_FALSE(scratch.dir.empty());
+  const fs::path one = scratch.dir / "menu", two = scratch.dir / "elsewhere" / "menu-clone";
+  const Ran copied = copy_source_committed_at(one, 1700000000);
+  ASSERT_EQ(copied.status, 0) << copied.output;
+  const Ran cloned = clone_source(one, two);
+  ASSERT_EQ(cloned.status, 0) << cloned.output;
+  auto made = [&](const fs::path& source) {
+    const Ran r = run("env -u SOURCE_DATE_EPOCH MENU_SETUP=check MENU_BUILD_DIR=" + quoted(source / "build") + " " +
+                      quoted(source / "script/package") + " --zip");
+    EXPECT_EQ(r.status, 0) << r.output;
+    return fs::path(r.output.substr(0, r.output.find('\n')));  // the one line it prints
+  };
+
+  const fs::path first = made(one), second = made(two);
+  ASSERT_TRUE(fs::exists(first) && fs::exists(second)) << first << " " << second;
+  const Ran compared = run("cmp " + quoted(first) + " " + quoted(second));
+  EXPECT_EQ(compared.status, 0) << compared.output;
+
+  const Ran listed = run("TZ=UTC unzip -Z -T " + quoted(first));
+  ASSERT_EQ(listed.status, 0) << listed.output;
+  std::set<std::string> stamps;
+  const std::regex entry(R"( (\d{8}\.\d{6}) \S+$)");
+  std::istringstream lines(listed.output);
+  for (std::string line; std::getline(lines, line);)
+    if (std::smatch m; std::regex_search(line, m, entry)) stamps.insert(m[1]);
+  EXPECT_EQ(stamps, std::set<std::string>{"20231114.221320"}) << listed.output;
+  const Ran header =
+      run("unzip -p " + quoted(first) + " '*/menu.exe' >" + quoted(scratch.dir / "menu.exe") +
+          " && TZ=UTC x86_64-w64-mingw32-objdump -p " + quoted(scratch.dir / "menu.exe") + " | grep '^Time/Date'");
+  EXPECT_TRUE(std::regex_search(header.output, std::regex("Tue Nov 14 22:13:20 2023"))) << header.output;
 }
