@@ -172,9 +172,7 @@ int main(int argc, char** argv) {
   // or emulated, since a shorter spell could end before the program has begun to repaint.
   auto took = [](Clock::time_point since) { return std::chrono::duration_cast<milliseconds>(Clock::now() - since); };
   milliseconds spell{30};
-  auto settle_at_least = [&](milliseconds answer) {
-    spell = std::min(std::max(spell, 2 * answer), milliseconds(1000));
-  };
+  auto settle_at_least = [&](milliseconds answer) { spell = std::min(std::max(spell, 2 * answer), milliseconds(1000)); };
   {
     const auto t0 = Clock::now();
     x.image(w);
