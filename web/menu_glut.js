@@ -100,11 +100,12 @@ var LibraryMenuGlut = {
       });
     },
 
-    // Where the pointer is over a canvas, in its pixels: origin top-left, y down.
+    // Where the pointer is over a canvas, in its pixels: origin top-left of its content, y down.
     position: function(canvas, event) {
       var r = canvas.getBoundingClientRect();
-      return [Math.floor((event.clientX - r.left) * canvas.width / r.width),
-              Math.floor((event.clientY - r.top) * canvas.height / r.height)];
+      var scale = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
+      return [Math.floor((event.clientX - r.left - canvas.clientLeft) * scale),
+              Math.floor((event.clientY - r.top - canvas.clientTop) * scale)];
     },
 
     // The page's own place for a window: a figure with the canvas and its title.
