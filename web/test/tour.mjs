@@ -169,8 +169,8 @@ const native = fs.readFileSync(options.messages, 'utf8');
   let pictures = 0;
   const check = async (name, step) => {
     const difference = await shows(page, at, read_png(name));
-    pictures++;
     if (difference) throw new Error(`${step}: picture ${name} differs from docs/${name}: ${difference}`);
+    pictures++;
   };
   const move = (x, y) => page.mouse.move(at.x + x, at.y + y);
   let text = '';
