@@ -189,7 +189,7 @@ var LibraryMenuGlut = {
       Module.ctx = Browser.createContext(win.canvas, true, true, {
         antialias: false, alpha: false, depth: false, stencil: false, preserveDrawingBuffer: true
       });
-      if (!Module.ctx) return 0;
+      if (!Module.ctx) abort('this browser gives the page no WebGL, which the program draws with');
     } else {
       win.canvas = document.createElement('canvas');
       win.canvas.width = width;
@@ -207,14 +207,13 @@ var LibraryMenuGlut = {
     }
     win.state = MenuGlut.defaults(width, height);
     MenuGlut.windows.push(win);
+    MenuGlut.listen(win);
     if (win.id === 1) {
       MenuGlut.current = win;  // its context's state is GL's defaults already
     } else {
-      MenuGlut.makeCurrent(win);
-      MenuGlut.listen(win);
-      MenuGlut.repaint(win);  // a new window is shown, and so drawn, once it is on the page
+      MenuGlut.makeCurrent(win);  // the new window is the current one, as the toolkit makes it
+      MenuGlut.repaint(win);      // it is on the page: drawn before the next frame
     }
-    if (win.id === 1) MenuGlut.listen(win);
     return win.id;
   },
 
