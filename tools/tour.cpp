@@ -4,6 +4,7 @@
 // tour.gif, in which the pointer travels from step to step in small real moves; passes the program's
 // messages through to the console and ends it through EXIT.
 //   tour [--out DIR]      (default DIR: tour)
+//   tour --steps          prints the steps it plays as JSON, and plays nothing
 #include "animation.h"
 #include "scenario.h"
 #include "strokes.h"
@@ -14,8 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -23,7 +24,8 @@
 using namespace testkit;
 
 static std::string picture_name(int n, const std::string& step) {
-  std::string slug;  // lower case, each run of other characters one dash: "onto FILE: SAVE stays" -> onto-file-save-stays
+  std::string
+      slug;  // lower case, each run of other characters one dash: "onto FILE: SAVE stays" -> onto-file-save-stays
   for (char c : step) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
       slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -37,13 +39,82 @@ static std::string picture_name(int n, const std::string& step) {
   return number + slug + ".png";
 }
 
+// Every step of the tour, in the order it plays them.
+static std::vector<Step> tour_steps() {
+  std::vector<Step> steps = typical_sequence();
+  for (auto more : {edit_visit(), leftover_steps(), exit_steps()}) steps.insert(steps.end(), more.begin(), more.end());
+  return steps;
+}
+
+// The pointer's way from where it is (`at`, nothing where it is not known) to a step's place, in moves of
+// a few pixels along straight lines, each a real motion the program answers; after waypoints, the step's
+// own motion brings it onto its place. `at` becomes the step's place.
+static std::vector<PixelPos> way_to(std::optional<PixelPos>& at, const Step& step) {
+  const int stride = 12;
+  std::vector<PixelPos> moves;
+  auto walk_to = [&](PixelPos to) {
+    if (at) {
+      const int n = std::max(std::abs(to.col - at->col), std::abs(to.row - at->row)) / stride;
+      for (int k = 1; k < n; ++k)
+        moves.push_back({at->col + (to.col - at->col) * k / n, at->row + (to.row - at->row) * k / n});
+    }
+    at = to;
+  };
+  for (const PixelPos& to : step.via) walk_to(to);
+  if (step.via.empty())
+    walk_to({step.x, step.y});
+  else
+    at = PixelPos{step.x, step.y};  // the step's own motion gets it there
+  return moves;
+}
+
+/* the steps as JSON */
+
+static std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\')
+      out += std::string("\\") + c;
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+// What the tour plays, for another player of it (the page's test): every step with its act, its place,
+// the message it must bring, the name of its picture and the motions on its way there, from a pointer
+// that starts outside the window.
+static void print_steps() {
+  const char* acts[] = {"move", "press", "cover"};
+  int n = 0;
+  std::cout << "{\"start\": " << json_string(picture_name(n++, "start")) << ", \"steps\": [\n";
+  std::optional<PixelPos> at;
+  const auto steps = tour_steps();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    std::cout << "  {\"name\": " << json_string(s.name) << ", \"act\": \"" << acts[static_cast<int>(s.act)]
+              << "\", \"x\": " << s.x << ", \"y\": " << s.y << ", \"message\": " << json_string(s.message)
+              << ", \"picture\": " << (s.shows ? json_string(picture_name(n++, s.name)) : "null") << ", \"way\": [";
+    const auto moves = way_to(at, s);
+    for (std::size_t m = 0; m < moves.size(); ++m)
+      std::cout << (m ? ", " : "") << "[" << moves[m].col << ", " << moves[m].row << "]";
+    std::cout << "]}" << (i + 1 < steps.size() ? "," : "") << "\n";
+  }
+  std::cout << "]}\n";
+}
+
 int main(int argc, char** argv) {
   std::string out = "tour";
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
       out = argv[++i];
+    } else if (std::strcmp(argv[i], "--steps") == 0) {
+      print_steps();
+      return 0;
     } else {
-      std::cerr << "usage: tour [--out DIR]\n";
+      std::cerr << "usage: tour [--out DIR | --steps]\n";
       return 2;
     }
   }
@@ -108,29 +179,16 @@ int main(int argc, char** argv) {
     settle_at_least(took(t0));
   }
 
-  // The pointer's way from where it is to a step's place, in moves of a few pixels along straight
-  // lines, each a real motion the program answers, and a frame once the window has settled on it;
-  // after waypoints, onto the step's place in one motion.
-  const int stride = 12;
+  // On the way to each step, a frame once the window has settled on each motion.
   std::optional<PixelPos> at = x.pointer(w);
-  auto walk_to = [&](PixelPos to) {
-    if (at) {
-      const int moves = std::max(std::abs(to.col - at->col), std::abs(to.row - at->row)) / stride;
-      for (int k = 1; k < moves; ++k) {
-        x.move(w, at->col + (to.col - at->col) * k / moves, at->row + (to.row - at->row) * k / moves);
-        frame(x.wait_still(w, spell, patience), 4);
-      }
-    }
-    at = to;
-  };
   auto travel = [&](const Step& step) {
-    for (const PixelPos& to : step.via) walk_to(to);
-    if (step.via.empty()) walk_to({step.x, step.y});
-    else at = PixelPos{step.x, step.y};  // the step's own motion gets it there
+    for (const PixelPos& p : way_to(at, step)) {
+      x.move(w, p.col, p.row);
+      frame(x.wait_still(w, spell, patience), 4);
+    }
   };
 
-  std::vector<Step> steps = typical_sequence();
-  for (auto more : {edit_visit(), leftover_steps(), exit_steps()}) steps.insert(steps.end(), more.begin(), more.end());
+  const std::vector<Step> steps = tour_steps();
   Session session(x, menu, w);
   std::size_t shown = 0;
   for (const Step& step : steps) {
