@@ -2,6 +2,8 @@
 // peak resident memory), latency of one real motion until the one pixel it changes shows it, and
 // throughput of a flood of motions with the CPU time each costs the program and the X server
 // (XSERVER_PID).
+#include "menu_model.h"
+#include "program.h"
 #include "xsession.h"
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 // do on a busy machine, and every one must take its first window within a limit.
 #include <gtest/gtest.h>
 
+#include "gtest_check.h"
 #include "xserver.h"
 
 #include <chrono>

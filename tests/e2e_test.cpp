@@ -128,7 +128,7 @@ TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
   const int size = 800;  // the menu is painted 1.6 times as large
   auto cells = [&](bool edit_open, const Cell* lit) {
     return [=](const Image& i) {
-      if (i.width != size) return ::testing::AssertionFailure() << "width " << i.width;
+      if (i.width != size) return Fail() << "width " << i.width;
       Shows s(i);
       s.header(file_header, white).header(edit_header, edit_open ? pressed_gray : white)
           .area("bar filler", bar_filler, white);

@@ -4,6 +4,8 @@
 // made by script/package, checked by lintian and unpacked into a folder of the test's own. Both start
 // on the test's X server and paint their first frame. Nothing is installed into the system: the
 // scripts run with MENU_SETUP=check, which only checks that their packages are there.
+#include "gtest_check.h"
+#include "program.h"
 #include "scenario.h"
 #include "scratch.h"
 

@@ -107,11 +107,12 @@ TEST_F(PaintTest, EditHeaderErasesTheFileColumnsRightBorder) {
 // Every File and Edit item by its row in the item table: its own painter, in the fill it is given.
 TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
   for (const Item& row : items) {
-    if (row.paint == nullptr) continue;  // the submenu's cells: print_subNew, below
+    const Painter paint = painter(row);
+    if (paint == nullptr) continue;  // the submenu's cells: print_subNew, below
     SCOPED_TRACE(item_name(row));
     for (Rgb c : {white, highlight_blue}) {
       glClear(GL_COLOR_BUFFER_BIT);
-      row.paint(c);
+      paint(c);
       const Image img = shot();
       EXPECT_TRUE(probe_rect(img, row.cell->text, row.cell->rect, c));
       EXPECT_TRUE(probe_label(img, *row.cell, c));
@@ -127,7 +128,7 @@ Segment line_above(const Item& below) {
 TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
   const auto rows = menu_rows(Menu::file);
   for (const Item* i : rows)
-    if (i->cell != &exit_item) i->paint(i->cell == &open_item ? highlight_blue : white);
+    if (i->cell != &exit_item) painter(*i)(i->cell == &open_item ? highlight_blue : white);
   Image img = shot();
   for (std::size_t k = 1; k < rows.size(); ++k)
     EXPECT_TRUE(
@@ -243,7 +244,7 @@ TEST_F(PaintTest, SubmenuPaintsEveryCellWhiteWithoutATopEdge) {
 // leaves no submenu cell on screen: those that the Edit items do not cover, print_redo erases.
 TEST_F(PaintTest, RedoErasesEverySubmenuCellTheEditItemsDoNotCover) {
   show(file_armed);
-  for (const Item* i : menu_rows(Menu::edit)) i->paint(white);
+  for (const Item* i : menu_rows(Menu::edit)) painter(*i)(white);
   const Image img = shot();
   Shows s(img);
   EXPECT_TRUE(edit_items(s).rest_background()) << "print_redo leaves a cell of the submenu on screen";

@@ -63,8 +63,8 @@ TEST_F(E2eTest, OnePixelWindowAndBack) {
   // program crashes inside Mesa softpipe's read-back of the window, in XGetSubImage.)
   ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
     return i.width == 1 && matches(i.at(0, 0), background_gray)
-               ? ::testing::AssertionSuccess()
-               : ::testing::AssertionFailure() << i.width << " x " << i.height << ", " << describe(i.at(0, 0));
+               ? Pass()
+               : Fail() << i.width << " x " << i.height << ", " << describe(i.at(0, 0));
   }, patience));
   x.click(w, 0, 0, patience);  // the File header at any size: (0, 0) maps to the window's top-left corner
   x.move(w, 30, 30);  // outside the 1 x 1 window now

@@ -148,7 +148,7 @@ class Model {
       if (overlaps(b, slots()[s].box)) screen.label[s] = nullptr;
   }
   void line(Bytes c, int x0, int y0, int x1, int y1) {
-    const testkit::PixelBox p = testkit::stroke_box({x0, y0, x1, y1});
+    const testkit::PixelBox p = testkit::stroke_box(testkit::Line{x0, y0, x1, y1});
     const Box b{p.c0, p.c1, p.r0, p.r1};
     for (std::size_t i = 0; i < probes().size(); ++i)
       if (inside(b, probes()[i].col, probes()[i].row)) screen.colour[i] = c;

@@ -3,6 +3,8 @@
 // holds menu.exe, the README and the licence in one folder; menu.exe asks for none but Windows' own
 // DLLs, carries the hardening the PE linker gives, and runs under Wine: its window, its first frame,
 // and a File menu that stays open once the button is up.
+#include "gtest_check.h"
+#include "program.h"
 #include "scenario.h"
 #include "scratch.h"
 

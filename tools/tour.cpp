@@ -5,6 +5,7 @@
 // messages through to the console and ends it through EXIT.
 //   tour [--out DIR]      (default DIR: tour)
 #include "animation.h"
+#include "program.h"
 #include "scenario.h"
 #include "strokes.h"
 

@@ -2,17 +2,17 @@
 
 namespace testkit {
 
-static ::testing::AssertionResult headers(const Image& img, Rgb file, Rgb edit) {
+static Check headers(const Image& img, Rgb file, Rgb edit) {
   return Shows(img).header(file_header, file).header(edit_header, edit).area("bar filler", bar_filler, white);
 }
 
-static ::testing::AssertionResult new_submenu_lit(const Image& img, const Cell* lit) {
+static Check new_submenu_lit(const Image& img, const Cell* lit) {
   Shows s(img);
   file_items(s.header(file_header, pressed_gray), &new_item);
   return submenu(s, lit).rest_background();
 }
 
-static ::testing::AssertionResult edit_item_lit(const Image& img, const Cell& lit) {
+static Check edit_item_lit(const Image& img, const Cell& lit) {
   Shows s(img);
   return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
 }
@@ -115,16 +115,16 @@ std::vector<Step> exit_steps() {
   };
 }
 
-::testing::AssertionResult wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last) {
+Check wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last) {
   auto [img, shown] = x.wait_image(w, [&](const Image& i) { return bool(view(i)); }, timeout);
-  ::testing::AssertionResult r = shown ? ::testing::AssertionSuccess()
-                                       : (img.empty() ? ::testing::AssertionFailure() << "the window could not be read"
+  Check r = shown ? Pass()
+                                       : (img.empty() ? Fail() << "the window could not be read"
                                                       : view(img));
   if (last != nullptr) *last = std::move(img);
   return r;
 }
 
-::testing::AssertionResult Session::play(const Step& step, milliseconds timeout) {
+Check Session::play(const Step& step, milliseconds timeout) {
   const std::size_t from = menu_.output().size();
   x_.move(w_, step.x, step.y);
   if (step.act == Act::press) {
@@ -135,11 +135,11 @@ std::vector<Step> exit_steps() {
     x_.map(w_);
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))
-    return ::testing::AssertionFailure() << step.name << ": expected the message \"" << step.message
+    return Fail() << step.name << ": expected the message \"" << step.message
                                          << "\", the program wrote \"" << menu_.output().substr(from) << "\"";
-  if (!step.shows) return ::testing::AssertionSuccess();
+  if (!step.shows) return Pass();
   auto r = wait_view(x_, w_, step.shows, timeout, &last_);
-  if (!r) return ::testing::AssertionFailure() << step.name << ":" << r.message();
+  if (!r) return Fail() << step.name << ":" << r.message();
   return r;
 }
 

@@ -12,7 +12,7 @@
 
 namespace testkit {
 
-using View = std::function<::testing::AssertionResult(const Image&)>;
+using View = std::function<Check(const Image&)>;
 
 // What a step does at its place.
 enum class Act {
@@ -51,7 +51,7 @@ class Session {
  public:
   Session(XSession& x, Child& menu, Window w) : x_(x), menu_(menu), w_(w) {}
   // Sends the step's event, then waits for its message and its picture; the picture is kept.
-  ::testing::AssertionResult play(const Step& step, milliseconds timeout);
+  Check play(const Step& step, milliseconds timeout);
   const Image& last() const { return last_; }
 
  private:
@@ -62,6 +62,6 @@ class Session {
 };
 
 // Waits until the window shows the view; the last failure if it never does.
-::testing::AssertionResult wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last = nullptr);
+Check wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last = nullptr);
 
 }  // namespace testkit

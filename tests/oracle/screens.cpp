@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "../tests/items.h"
-#include "strokes.h"
+#include "items.h"
+#include "menu_probes.h"
 
 namespace testkit {
 
-void Shows::add(const ::testing::AssertionResult& r) {
+void Shows::add(const Check& r) {
   if (!r) failures_ += std::string("\n") + r.message();
 }
 
@@ -102,16 +102,16 @@ Shows& Shows::rest_background() {
         left.push_back({place, at, seen, 1});
     }
   for (const Left& l : left)
-    add(::testing::AssertionFailure() << "left on screen in " << l.place << ", which this view does not show: "
+    add(Fail() << "left on screen in " << l.place << ", which this view does not show: "
                                       << l.count << " pixels not background gray, the first at (" << l.first.col << ", "
                                       << l.first.row << "): expected " << describe(background_gray) << ", observed "
                                       << describe(l.seen));
   return *this;
 }
 
-::testing::AssertionResult Shows::result() const {
-  if (failures_.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << failures_;
+Check Shows::result() const {
+  if (failures_.empty()) return Pass();
+  return Fail() << failures_;
 }
 
 static Rgb lit_or_white(const Cell* lit, const Cell& c) { return lit == &c ? highlight_blue : white; }
@@ -161,7 +161,7 @@ Shows& submenu(Shows& s, const Cell* lit) {
   return s.stroke("left of the submenu", {top.x0, top.y1, top.x0, rows.back()->cell->rect.y0});
 }
 
-::testing::AssertionResult file_menu_open(const Image& img) {
+Check file_menu_open(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray), nullptr)
       .stroke("File column border", file_right_border)
@@ -169,7 +169,7 @@ Shows& submenu(Shows& s, const Cell* lit) {
       .rest_background();
 }
 
-::testing::AssertionResult file_menu_open_over_edit(const Image& img) {
+Check file_menu_open_over_edit(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray), nullptr)
       .stroke("File column border", file_right_border)
@@ -178,24 +178,24 @@ Shows& submenu(Shows& s, const Cell* lit) {
       .rest_background();
 }
 
-::testing::AssertionResult switched_to_file(const Image& img) {
+Check switched_to_file(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray))
       .cell(redo_item, white)
       .rest_background();
 }
 
-::testing::AssertionResult switched_to_edit(const Image& img) {
+Check switched_to_edit(const Image& img) {
   Shows s(img);
   return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue)).rest_background();
 }
 
-::testing::AssertionResult edit_menu_open(const Image& img) {
+Check edit_menu_open(const Image& img) {
   Shows s(img);
   return edit_items(s.header(edit_header, pressed_gray), nullptr).rest_background();
 }
 
-::testing::AssertionResult bar_only(const Image& img) {
+Check bar_only(const Image& img) {
   Shows s(img);
   s.header(file_header, white)
       .header(edit_header, white)
