@@ -7,6 +7,7 @@
 #include "items.h"
 #include "main.h"
 #include "menu_draw.h"
+#include "menu_input.h"
 #include "menu_model.h"
 
 #include <GL/gl.h>
@@ -68,6 +69,12 @@ inline void show(Flags f) {
   if (f.edit) paint_white(Menu::edit);
   glFinish();
 }
+
+// A press of the button at the place, as the toolkit hands it to the program.
+inline void press(Place p, int button = GLUT_LEFT_BUTTON) { mouse_func(button, GLUT_DOWN, p.x, p.y); }
+
+// The pointer moved to the place, as the toolkit hands the motion to the program.
+inline void move_to(Place p) { hover(p.x, p.y); }
 
 // What `f` writes to standard output.
 template <class F>

@@ -34,6 +34,11 @@ enum class OnPress {  // what a press on the item does, besides writing its mess
   nothing_drawn,    // only the message
 };
 
+// A place in the window, in pixels (origin top-left, y down), where a test points.
+struct Place {
+  int x, y;
+};
+
 struct Item {
   const Cell* cell;  // the model's cell
   Menu menu;
@@ -45,6 +50,7 @@ struct Item {
   const char* message;     // what a press writes on standard output
   Flags after_hover;       // the flags once the pointer rests on it
   bool stays_lit_on_file;  // lit, then the pointer onto FILE: the open File menu repaints NEW > and EXIT only
+  Place at() const { return {x, y}; }
 };
 
 // pixel columns: File 0..99, Edit 100..199; rows: bar 0..49, then 50 a row
@@ -61,6 +67,17 @@ inline const Item items[] = {
     {&redo_item,   Menu::edit,    {100, 199, 100, 149}, &literal::redo_ink,      150,  125, edit_open,  OnPress::lights_itself,  "\nREDO\n",           edit_open,  false},
 };
 // clang-format on
+
+// The two headers of the bar, as the items are given: the cell, its pixels, its label and a place on it.
+struct Header {
+  const Cell* cell;
+  literal::Box box;
+  const literal::Ink* ink;
+  Place at;
+};
+inline const Header file_bar{&file_header, literal::file_header, &literal::file_ink, {50, 25}};
+inline const Header edit_bar{&edit_header, literal::edit_header, &literal::edit_ink, {150, 25}};
+constexpr Place background{400, 400};  // inside the window, far from the menus
 
 // The item's row, or nothing if it has none.
 inline const Item* item_row(const Cell& cell) {
@@ -80,6 +97,23 @@ inline std::vector<const Item*> menu_rows(Menu m) {
     if (i.menu == m) out.push_back(&i);
   return out;
 }
+
+// The item's row, for an item that has one.
+inline const Item& row(const Cell& cell) { return *item_row(cell); }
+// The bottom row of a menu.
+inline const Item& last_row(Menu m) { return *menu_rows(m).back(); }
+
+/* the edges of a cell's hit band, in window pixels: a band is closed at both ends and a pixel shows
+   the unit square below and right of its corner, so the band takes the pixel row just below its
+   cell's box (shared with the cell below) and the column just right of it (shared with the next) */
+template <class C>
+int top_row(const C& c) { return c.box.r0; }  // shared with the cell above, or the bar
+template <class C>
+int bottom_row(const C& c) { return c.box.r1 + 1; }
+template <class C>
+int right_col(const C& c) { return c.box.c1 + 1; }
+// The first place straight below the cell's band, at its x.
+inline Place below(const Item& i) { return {i.x, i.box.r1 + 2}; }
 
 // The item whose cell holds the window pixel, or nothing.
 inline const Item* item_at(Menu m, int col, int row) {

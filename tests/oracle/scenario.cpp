@@ -17,44 +17,48 @@ static Check edit_item_lit(const Image& img, const Cell& lit) {
   return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
 }
 
+// The way over the bar from one header to the other, from outside the window: each of the leftovers
+// that a motion from one header onto the other leaves lasts until the next motion on the header.
+static std::vector<PixelPos> over_the_bar(const Header& from, const Header& to) {
+  return {{from.at.x, -20}, {to.at.x, -20}};
+}
+
 std::vector<Step> typical_sequence() {
   return {
-      {"onto FILE", Act::move, 50, 25, "", [](const Image& i) { return headers(i, highlight_blue, white); }},
-      {"press FILE", Act::press, 50, 25, "", file_menu_open},
-      {"rest on NEW", Act::move, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
-      {"onto PROJECT", Act::move, 150, 125, "", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
-      {"press PROJECT", Act::press, 150, 125, "\nNew -> Project\n", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
-      {"press the background", Act::press, 400, 400, "", bar_only},
+      {"onto FILE", Act::move, file_bar.at, "", [](const Image& i) { return headers(i, highlight_blue, white); }},
+      {"press FILE", Act::press, file_bar.at, "", file_menu_open},
+      {"rest on NEW", Act::move, row(new_item).at(), "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
+      {"onto PROJECT", Act::move, row(sub_project).at(), "", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
+      {"press PROJECT", Act::press, row(sub_project).at(), "\nNew -> Project\n", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
+      {"press the background", Act::press, background, "", bar_only},
   };
 }
 
 std::vector<Step> edit_visit() {
   return {
-      {"press EDIT", Act::press, 150, 25, "", edit_menu_open},
-      {"onto UNDO", Act::move, 150, 75, "", [](const Image& i) { return edit_item_lit(i, undo_item); }},
-      {"press UNDO", Act::press, 150, 75, "\nUNDO\n", [](const Image& i) { return edit_item_lit(i, undo_item); }},
-      {"onto REDO", Act::move, 150, 125, "", [](const Image& i) { return edit_item_lit(i, redo_item); }},
-      {"press REDO", Act::press, 150, 125, "\nREDO\n", [](const Image& i) { return edit_item_lit(i, redo_item); }},
-      {"press the background", Act::press, 400, 400, "", bar_only},
+      {"press EDIT", Act::press, edit_bar.at, "", edit_menu_open},
+      {"onto UNDO", Act::move, row(undo_item).at(), "", [](const Image& i) { return edit_item_lit(i, undo_item); }},
+      {"press UNDO", Act::press, row(undo_item).at(), "\nUNDO\n", [](const Image& i) { return edit_item_lit(i, undo_item); }},
+      {"onto REDO", Act::move, row(redo_item).at(), "", [](const Image& i) { return edit_item_lit(i, redo_item); }},
+      {"press REDO", Act::press, row(redo_item).at(), "\nREDO\n", [](const Image& i) { return edit_item_lit(i, redo_item); }},
+      {"press the background", Act::press, background, "", bar_only},
   };
 }
 
 std::vector<Step> leftover_steps() {
   return {
-      {"press EDIT", Act::press, 150, 25, "", edit_menu_open},
-      // over the bar from outside the window: each of these leftovers lasts one motion on the header
-      {"onto FILE: REDO and a pressed EDIT stay", Act::move, 50, 25, "", switched_to_file, {{150, -20}, {50, -20}}},
-      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, 150, 25, "", switched_to_edit, {{50, -20}, {150, -20}}},
-      {"onto FILE once more", Act::move, 50, 25, "", switched_to_file, {{150, -20}, {50, -20}}},
-      {"onto SAVE", Act::move, 50, 175, "",
+      {"press EDIT", Act::press, edit_bar.at, "", edit_menu_open},
+      {"onto FILE: REDO and a pressed EDIT stay", Act::move, file_bar.at, "", switched_to_file, over_the_bar(edit_bar, file_bar)},
+      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, edit_bar.at, "", switched_to_edit, over_the_bar(file_bar, edit_bar)},
+      {"onto FILE once more", Act::move, file_bar.at, "", switched_to_file, over_the_bar(edit_bar, file_bar)},
+      {"onto SAVE", Act::move, row(save_item).at(), "",
        [](const Image& i) {
          Shows s(i);
          return file_items(s.header(file_header, pressed_gray), &save_item).rest_background();
        }},
       {"back onto FILE: SAVE stays lit",
        Act::move,
-       50,
-       25,
+       file_bar.at,
        "",
        [](const Image& i) {
          Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only
@@ -68,11 +72,11 @@ std::vector<Step> leftover_steps() {
              .area("column under EDIT", edit_column_rect, background_gray)
              .rest_background();
        },
-       {{-20, 175}, {-20, 25}}},  // round OPEN and NEW >, which would light on the way
-      {"rest on NEW >", Act::move, 50, 75, "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
-      {"into the submenu: NEW > stays lit", Act::move, 150, 75, "",
+       {{-20, row(save_item).y}, {-20, file_bar.at.y}}},  // round the items above, which would light on the way
+      {"rest on NEW >", Act::move, row(new_item).at(), "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
+      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "",
        [](const Image& i) { return new_submenu_lit(i, &sub_file); }},
-      {"press NEW >: the header divider is gone", Act::press, 50, 75, "",
+      {"press NEW >: the header divider is gone", Act::press, row(new_item).at(), "",
        [](const Image& i) {
          Shows s(i);  // the press erases the column and the divider, then paints the submenu only
          // the File items keep what they showed: NEW > lit
@@ -80,7 +84,7 @@ std::vector<Step> leftover_steps() {
              .no_stroke("header divider", header_divider)
              .rest_background();
        }},
-      {"covered and uncovered: only the bar", Act::cover, -50, 250, "",
+      {"covered and uncovered: only the bar", Act::cover, {-50, window_size / 2}, "",
        [](const Image& i) {
          return Shows(i)
              .header(file_header, pressed_gray)
@@ -94,24 +98,24 @@ std::vector<Step> leftover_steps() {
              .rest_background()
              .result();
        }},
-      {"onto OPEN: the dropdown is back", Act::move, 50, 125, "",
+      {"onto OPEN: the dropdown is back", Act::move, row(open_item).at(), "",
        [](const Image& i) {
          Shows s(i);
          return file_items(s.header(file_header, pressed_gray), &open_item).rest_background();
        }},
-      {"press the background", Act::press, 400, 400, "", bar_only},
+      {"press the background", Act::press, background, "", bar_only},
   };
 }
 
 std::vector<Step> exit_steps() {
   return {
-      {"press FILE", Act::press, 50, 25, "", file_menu_open},
-      {"onto EXIT", Act::move, 50, 225, "", [](const Image& i) {
+      {"press FILE", Act::press, file_bar.at, "", file_menu_open},
+      {"onto EXIT", Act::move, row(exit_item).at(), "", [](const Image& i) {
          Shows s(i);
          return file_items(s.header(file_header, pressed_gray), &exit_item).rest_background();
        }},
       // the window is gone by the time it could be read: only the message counts
-      {"press EXIT", Act::press, 50, 225, "\nExit \n", nullptr},
+      {"press EXIT", Act::press, row(exit_item).at(), "\nExit \n", nullptr},
   };
 }
 

@@ -59,7 +59,9 @@ static std::string place_of(PixelPos p) {
     if (i.box.c0 <= p.col && p.col <= i.box.c1 && i.box.r0 <= p.row && p.row <= i.box.r1)
       names += (names.empty() ? "" : " / ") + item_name(i);
   if (!names.empty()) return "the cell of " + names;
-  return std::string(p.col < 100 ? "the File column" : "the column under EDIT") + ", row " + std::to_string(p.row / 50);
+  const int rows_of_cells = file_bar.box.r1 - file_bar.box.r0 + 1;  // a row of cells is a bar high
+  return std::string(p.col < edit_bar.box.c0 ? "the File column" : "the column under EDIT") + ", row " +
+         std::to_string(p.row / rows_of_cells);
 }
 
 Shows& Shows::rest_background() {
