@@ -24,36 +24,9 @@ using namespace testkit;
 
 namespace {
 
-using View = std::function<::testing::AssertionResult(const Image& before, const Image& after)>;
-
 ::testing::AssertionResult unchanged(const Image& before, const Image& after) {
   if (before == after) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the picture changed, though nothing should have been drawn";
-}
-::testing::AssertionResult file_menu(const Image&, const Image& after) { return file_menu_open(after); }
-::testing::AssertionResult file_menu_over_edit(const Image&, const Image& after) {
-  return file_menu_open_over_edit(after);
-}
-::testing::AssertionResult edit_menu(const Image&, const Image& after) { return edit_menu_open(after); }
-::testing::AssertionResult closed(const Image&, const Image& after) { return bar_only(after); }
-::testing::AssertionResult new_submenu(const Image&, const Image& after) {
-  Shows s(after);
-  // clearSubNew grays the divider; the submenu brings back its own strokes only
-  return submenu(file_items(s.header(file_header, pressed_gray)), nullptr)  // the File items as they were
-      .no_stroke("header divider", header_divider)
-      .rest_background();
-}
-::testing::AssertionResult undo_lit(const Image&, const Image& after) {
-  Shows s(after);
-  return edit_items(s, &undo_item).rest_background();
-}
-::testing::AssertionResult redo_lit(const Image&, const Image& after) {
-  Shows s(after);
-  return edit_items(s, &redo_item).rest_background();
-}
-::testing::AssertionResult saved(const Image&, const Image& after) {
-  Shows s(after);
-  return s.header(file_header, pressed_gray).area("column from y 50", save_clear_rect, background_gray);
 }
 
 struct Press {
@@ -61,7 +34,6 @@ struct Press {
   Place at;
   Flags before, after;
   const char* message;
-  View view;
 };
 
 // Every place by the item or header it points at, as items.h gives them: inside each cell, on the
@@ -72,45 +44,45 @@ std::vector<Press> presses() {
   const int bar_y = file_bar.at.y;
   // clang-format off
   return {
-      {"FILE opens the File menu", file_bar.at, none_open, file_open, "", file_menu},
-      {"FILE's right edge in the bar opens File first", {right_col(file_bar), bar_y}, none_open, file_open, "", file_menu},
-      {"FILE's right edge with Edit open opens File", {right_col(file_bar), bar_y}, edit_open, file_open, "", file_menu_over_edit},
-      {"FILE while open closes it", file_bar.at, file_open, none_open, "", closed},
-      {"FILE's top right corner while open closes it", {file_bar.box.c1, file_bar.box.r0}, file_open, none_open, "", closed},
-      {"the top edge of NEW > shows the submenu", {new_row.x, top_row(new_row)}, file_open, file_open, "", new_submenu},
-      {"NEW > shows the submenu without arming it", new_row.at(), file_open, file_open, "", new_submenu},
-      {"FILE's right edge high in the bar with File open opens Edit", {right_col(file_bar), file_bar.box.r0 + 10}, file_open, edit_open, "", edit_menu},
-      {"EDIT opens the Edit menu", edit_bar.at, none_open, edit_open, "", edit_menu},
-      {"EDIT with File open opens Edit", edit_bar.at, file_open, edit_open, "", edit_menu},
-      {"EDIT while open closes it", edit_bar.at, edit_open, none_open, "", closed},
-      {"the top edge of UNDO is UNDO", {undo_row.x, top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n", undo_lit},
-      {"UNDO", undo_row.at(), edit_open, edit_open, "\nUNDO\n", undo_lit},
-      {"the bottom edge of UNDO is UNDO", {undo_row.x, bottom_row(undo_row)}, edit_open, edit_open, "\nUNDO\n", undo_lit},
-      {"just inside REDO's top is REDO", {redo_row.x, top_row(redo_row) + 1}, edit_open, edit_open, "\nREDO\n", redo_lit},
-      {"REDO", redo_row.at(), edit_open, edit_open, "\nREDO\n", redo_lit},
-      {"below the Edit menu closes", below(last_row(Menu::edit)), edit_open, none_open, "", closed},
-      {"EDIT's right edge in the bar opens Edit", {right_col(edit_bar), bar_y}, none_open, edit_open, "", edit_menu},
-      {"the top right corner of UNDO's band with Edit open is UNDO", {right_col(undo_row), top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n", undo_lit},
-      {"EDIT's right edge with Edit open closes", {right_col(edit_bar), bar_y}, edit_open, none_open, "", closed},
-      {"just right of EDIT's band is background", {right_col(edit_bar) + 1, bar_y}, none_open, none_open, "", closed},
-      {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_open, "", new_submenu},
-      {"SAVE", save_row.at(), file_open, file_open, "\nSave \n", saved},
-      {"just inside SAVE's top is SAVE", {save_row.x, top_row(save_row) + 1}, file_open, file_open, "\nSave \n", saved},
-      {"the bottom edge of SAVE is SAVE", {save_row.x, bottom_row(save_row)}, file_open, file_open, "\nSave \n", saved},
-      {"below the File menu closes", below(last_row(Menu::file)), file_open, none_open, "", closed},
-      {"submenu File cell when armed", sub_file_row.at(), file_armed, file_armed, "\nNew -> File\n", unchanged},
-      {"the bottom edge of the submenu File cell when armed is File", {sub_file_row.x, bottom_row(sub_file_row)}, file_armed, file_armed, "\nNew -> File\n", unchanged},
-      {"submenu Project cell when armed", project_row.at(), file_armed, file_armed, "\nNew -> Project\n", unchanged},
-      {"just inside the submenu's left edge when armed", {project_row.box.c0 + 1, project_row.y}, file_armed, file_armed, "\nNew -> Project\n", unchanged},
-      {"submenu File cell, not armed, closes", sub_file_row.at(), file_open, none_open, "", closed},
-      {"submenu Project cell's bottom right pixel, not armed, closes", {project_row.box.c1, project_row.box.r1}, file_open, none_open, "", closed},
-      {"the top edge of the submenu opens Edit, drop_new kept", {sub_file_row.x, top_row(sub_file_row)}, file_armed, {0, 1, 1}, "", edit_menu},
-      {"below the submenu closes", below(last_row(Menu::submenu)), file_armed, {0, 0, 1}, "", closed},
-      {"submenu cells with nothing open", sub_file_row.at(), {0, 0, 1}, {0, 0, 1}, "", closed},
-      {"background closes everything", background, file_open, none_open, "", closed},
-      {"left of the window", {-5, bar_y}, edit_open, none_open, "", closed},
-      {"far outside", {INT_MIN, INT_MAX}, file_armed, {0, 0, 1}, "", closed},
-      {"File items with Edit open close", row(open_item).at(), edit_open, none_open, "", closed},
+      {"FILE opens the File menu", file_bar.at, none_open, file_open, ""},
+      {"FILE's right edge in the bar opens File first", {right_col(file_bar), bar_y}, none_open, file_open, ""},
+      {"FILE's right edge with Edit open opens File", {right_col(file_bar), bar_y}, edit_open, file_open, ""},
+      {"FILE while open closes it", file_bar.at, file_open, none_open, ""},
+      {"FILE's top right corner while open closes it", {file_bar.box.c1, file_bar.box.r0}, file_open, none_open, ""},
+      {"the top edge of NEW > shows the submenu", {new_row.x, top_row(new_row)}, file_open, file_open, ""},
+      {"NEW > shows the submenu without arming it", new_row.at(), file_open, file_open, ""},
+      {"FILE's right edge high in the bar with File open opens Edit", {right_col(file_bar), file_bar.box.r0 + 10}, file_open, edit_open, ""},
+      {"EDIT opens the Edit menu", edit_bar.at, none_open, edit_open, ""},
+      {"EDIT with File open opens Edit", edit_bar.at, file_open, edit_open, ""},
+      {"EDIT while open closes it", edit_bar.at, edit_open, none_open, ""},
+      {"the top edge of UNDO is UNDO", {undo_row.x, top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"UNDO", undo_row.at(), edit_open, edit_open, "\nUNDO\n"},
+      {"the bottom edge of UNDO is UNDO", {undo_row.x, bottom_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"just inside REDO's top is REDO", {redo_row.x, top_row(redo_row) + 1}, edit_open, edit_open, "\nREDO\n"},
+      {"REDO", redo_row.at(), edit_open, edit_open, "\nREDO\n"},
+      {"below the Edit menu closes", below(last_row(Menu::edit)), edit_open, none_open, ""},
+      {"EDIT's right edge in the bar opens Edit", {right_col(edit_bar), bar_y}, none_open, edit_open, ""},
+      {"the top right corner of UNDO's band with Edit open is UNDO", {right_col(undo_row), top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"EDIT's right edge with Edit open closes", {right_col(edit_bar), bar_y}, edit_open, none_open, ""},
+      {"just right of EDIT's band is background", {right_col(edit_bar) + 1, bar_y}, none_open, none_open, ""},
+      {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_open, ""},
+      {"SAVE", save_row.at(), file_open, file_open, "\nSave \n"},
+      {"just inside SAVE's top is SAVE", {save_row.x, top_row(save_row) + 1}, file_open, file_open, "\nSave \n"},
+      {"the bottom edge of SAVE is SAVE", {save_row.x, bottom_row(save_row)}, file_open, file_open, "\nSave \n"},
+      {"below the File menu closes", below(last_row(Menu::file)), file_open, none_open, ""},
+      {"submenu File cell when armed", sub_file_row.at(), file_armed, file_armed, "\nNew -> File\n"},
+      {"the bottom edge of the submenu File cell when armed is File", {sub_file_row.x, bottom_row(sub_file_row)}, file_armed, file_armed, "\nNew -> File\n"},
+      {"submenu Project cell when armed", project_row.at(), file_armed, file_armed, "\nNew -> Project\n"},
+      {"just inside the submenu's left edge when armed", {project_row.box.c0 + 1, project_row.y}, file_armed, file_armed, "\nNew -> Project\n"},
+      {"submenu File cell, not armed, closes", sub_file_row.at(), file_open, none_open, ""},
+      {"submenu Project cell's bottom right pixel, not armed, closes", {project_row.box.c1, project_row.box.r1}, file_open, none_open, ""},
+      {"the top edge of the submenu opens Edit, drop_new kept", {sub_file_row.x, top_row(sub_file_row)}, file_armed, {0, 1, 1}, ""},
+      {"below the submenu closes", below(last_row(Menu::submenu)), file_armed, {0, 0, 1}, ""},
+      {"submenu cells with nothing open", sub_file_row.at(), {0, 0, 1}, {0, 0, 1}, ""},
+      {"background closes everything", background, file_open, none_open, ""},
+      {"left of the window", {-5, bar_y}, edit_open, none_open, ""},
+      {"far outside", {INT_MIN, INT_MAX}, file_armed, {0, 0, 1}, ""},
+      {"File items with Edit open close", row(open_item).at(), edit_open, none_open, ""},
   };
   // clang-format on
 }
@@ -124,11 +96,15 @@ TEST_F(ClickTest, EveryBranchFromItsPlaces) {
     SCOPED_TRACE(::testing::Message() << p.name << " at (" << p.at.x << ", " << p.at.y << ") from " << p.before);
     glClear(GL_COLOR_BUFFER_BIT);
     show(p.before);
-    const Image before = shot();
+    oracle::Model model;
+    model.show(p.before);
     const std::string out = stdout_of([&] { press(p.at); });
+    model.press(p.at.x, p.at.y);
     EXPECT_EQ(flags(), p.after);
     EXPECT_EQ(out, p.message);
-    EXPECT_TRUE(p.view(before, shot()));
+    EXPECT_EQ(model.flags(), p.after) << "the model";
+    EXPECT_EQ(model.out, p.message) << "the model";
+    EXPECT_TRUE(shows_model(model));
   }
 }
 
@@ -139,21 +115,13 @@ TEST_F(ClickTest, EveryItemDoesWhatItsRowSays) {
     if (item.press == OnPress::opens_window || item.press == OnPress::ends_program) continue;
     SCOPED_TRACE(item_name(item));
     show(item.open);
-    const Image before = shot();
+    oracle::Model model;
+    model.show(item.open);
     EXPECT_EQ(stdout_of([&] { press(item.at()); }), item.message);
+    model.press(item.x, item.y);
     EXPECT_EQ(flags(), item.open);
-    const Image after = shot();
-    switch (item.press) {
-      case OnPress::shows_submenu: EXPECT_TRUE(new_submenu(before, after)); break;
-      case OnPress::erases_submenu: EXPECT_TRUE(saved(before, after)); break;
-      case OnPress::lights_itself: {
-        Shows s(after);
-        EXPECT_TRUE(edit_items(s, item.cell));
-        break;
-      }
-      case OnPress::nothing_drawn: EXPECT_TRUE(unchanged(before, after)); break;
-      default: break;
-    }
+    EXPECT_EQ(model.out, item.message) << "the model";
+    EXPECT_TRUE(shows_model(model));
   }
 }
 

@@ -17,9 +17,6 @@ namespace {
 
 using View = std::function<::testing::AssertionResult(const Image&)>;
 
-::testing::AssertionResult headers(const Image& img, Rgb file, Rgb edit) {
-  return Shows(img).header(file_header, file).header(edit_header, edit).area("bar filler", bar_filler, white);
-}
 ::testing::AssertionResult file_rest(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray).header(edit_header, white))
@@ -34,11 +31,7 @@ View file_lit(const Cell& lit) {  // an item of the File menu under the pointer,
         .rest_background();
   };
 }
-::testing::AssertionResult new_lit(const Image& img) {
-  Shows s(img);
-  file_items(s.header(file_header, pressed_gray), &new_item);
-  return submenu(s).rest_background();
-}
+::testing::AssertionResult new_lit(const Image& img) { return new_submenu_lit(img, nullptr); }
 View sub_lit(const Cell& lit) {
   return [&lit](const Image& img) {
     Shows s(img);
@@ -49,32 +42,11 @@ View sub_lit(const Cell& lit) {
   Shows s(img);
   return edit_items(s.header(edit_header, pressed_gray).header(file_header, white)).rest_background();
 }
-View edit_lit(const Cell& lit) {
-  return [&lit](const Image& img) {
-    Shows s(img);
-    return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
-  };
-}
-::testing::AssertionResult nothing_open(const Image& img) { return bar_only(img); }
 ::testing::AssertionResult file_header_lit(const Image& img) { return headers(img, highlight_blue, white); }
-::testing::AssertionResult edit_header_lit(const Image& img) { return headers(img, white, highlight_blue); }
-::testing::AssertionResult file_header_over_open_menu(const Image& img) {
-  Shows s(img);
-  return s.header(file_header, pressed_gray)
-      .header(edit_header, white)
-      .cell(new_item, white)
-      .cell(exit_item, white)
-      .leftover("the items between NEW > and EXIT keep what they showed",
-                {new_item.rect.x0, new_item.rect.x1, exit_item.rect.y1, new_item.rect.y0})
-      .area("column under EDIT", edit_column_rect, background_gray)
-      .rest_background();
-}
-
 struct Move {
   std::string name;
   Place at;
   Flags before, after;
-  View view;
 };
 
 // Every place by the item or header it points at, as items.h gives them: inside each cell, on the
@@ -86,44 +58,44 @@ std::vector<Move> moves() {
   const int bar_y = file_bar.at.y;
   // clang-format off
   return {
-      {"FILE", file_bar.at, none_open, none_open, file_header_lit},
-      {"FILE's right edge in the bar is FILE", {right_col(file_bar), bar_y}, none_open, none_open, file_header_lit},
-      {"the bottom edge of FILE is the bar", {file_bar.at.x, bottom_row(file_bar)}, none_open, none_open, file_header_lit},
-      {"just right of FILE's band in the bar is EDIT", {right_col(file_bar) + 1, bar_y}, none_open, none_open, edit_header_lit},
-      {"EDIT's right edge in the bar is EDIT", {right_col(edit_bar), bar_y}, none_open, none_open, edit_header_lit},
-      {"just right of EDIT's band is nothing", {right_col(edit_bar) + 1, bar_y}, none_open, none_open, nothing_open},
-      {"just below the bar with nothing open", {file_bar.at.x, bottom_row(file_bar) + 1}, none_open, none_open, nothing_open},
-      {"FILE's right edge with Edit open switches to File", {right_col(file_bar), bar_y}, edit_open, file_open, switched_to_file},
-      {"FILE high in the bar with Edit open switches", {file_bar.at.x, file_bar.box.r0 + 10}, edit_open, file_open, switched_to_file},
-      {"EDIT with File open switches", edit_bar.at, file_open, edit_open, switched_to_edit},
-      {"EDIT with the submenu armed keeps drop_new", edit_bar.at, file_armed, {0, 1, 1}, switched_to_edit},
-      {"the bottom edge of EDIT over the submenu is the bar", {edit_bar.at.x, bottom_row(edit_bar)}, file_open, edit_open, switched_to_edit},
-      {"FILE with File open", file_bar.at, file_armed, file_armed, file_header_over_open_menu},
-      {"UNDO", undo_row.at(), edit_open, edit_open, edit_lit(undo_item)},
-      {"the bottom edge of UNDO is UNDO", {undo_row.x, bottom_row(undo_row)}, edit_open, edit_open, edit_lit(undo_item)},
-      {"just inside REDO's top is REDO", {redo_row.x, top_row(redo_row) + 1}, edit_open, edit_open, edit_lit(redo_item)},
-      {"the bottom edge of REDO is REDO", {redo_row.x, bottom_row(redo_row)}, edit_open, edit_open, edit_lit(redo_item)},
-      {"below the Edit menu is nothing", below(last_row(Menu::edit)), edit_open, edit_open, edit_rest},
-      {"NEW > arms the submenu", new_row.at(), file_open, file_armed, new_lit},
-      {"NEW >'s right edge is NEW >", {right_col(new_row), new_row.y}, file_armed, file_armed, new_lit},
-      {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_armed, new_lit},
-      {"submenu File cell", sub_file_row.at(), file_armed, file_armed, sub_lit(sub_file)},
-      {"submenu Project cell", project_row.at(), file_armed, file_armed, sub_lit(sub_project)},
-      {"OPEN's right edge is the Project cell when armed", {right_col(open_row), open_row.y}, file_armed, file_armed, sub_lit(sub_project)},
-      {"submenu cells, not armed, are nothing", sub_file_row.at(), file_open, file_open, file_rest},
-      {"OPEN's right edge, not armed, is OPEN", {right_col(open_row), open_row.y}, file_open, file_open, file_lit(open_item)},
-      {"OPEN disarms", {open_row.x, top_row(open_row) + 1}, file_armed, file_open, file_lit(open_item)},
-      {"the bottom edge of OPEN is OPEN", {open_row.x, bottom_row(open_row)}, file_open, file_open, file_lit(open_item)},
-      {"SAVE disarms", save_row.at(), file_armed, file_open, file_lit(save_item)},
-      {"the bottom edge of SAVE is SAVE", {save_row.x, bottom_row(save_row)}, file_open, file_open, file_lit(save_item)},
-      {"EXIT keeps the submenu armed", exit_row.at(), file_armed, file_armed, file_lit(exit_item)},
-      {"the bottom edge of EXIT is EXIT", {exit_row.x, bottom_row(exit_row)}, file_open, file_open, file_lit(exit_item)},
-      {"below the File menu disarms, menu stays", below(last_row(Menu::file)), file_armed, file_open, file_rest},
-      {"background with File open", background, file_armed, file_open, file_rest},
-      {"background with Edit open", background, edit_open, edit_open, edit_rest},
-      {"far outside", {INT_MAX, INT_MIN}, file_armed, file_open, file_rest},
-      {"left of the window", {-1, bar_y}, edit_open, edit_open, edit_rest},
-      {"File items with Edit open are nothing", open_row.at(), edit_open, edit_open, edit_rest},
+      {"FILE", file_bar.at, none_open, none_open},
+      {"FILE's right edge in the bar is FILE", {right_col(file_bar), bar_y}, none_open, none_open},
+      {"the bottom edge of FILE is the bar", {file_bar.at.x, bottom_row(file_bar)}, none_open, none_open},
+      {"just right of FILE's band in the bar is EDIT", {right_col(file_bar) + 1, bar_y}, none_open, none_open},
+      {"EDIT's right edge in the bar is EDIT", {right_col(edit_bar), bar_y}, none_open, none_open},
+      {"just right of EDIT's band is nothing", {right_col(edit_bar) + 1, bar_y}, none_open, none_open},
+      {"just below the bar with nothing open", {file_bar.at.x, bottom_row(file_bar) + 1}, none_open, none_open},
+      {"FILE's right edge with Edit open switches to File", {right_col(file_bar), bar_y}, edit_open, file_open},
+      {"FILE high in the bar with Edit open switches", {file_bar.at.x, file_bar.box.r0 + 10}, edit_open, file_open},
+      {"EDIT with File open switches", edit_bar.at, file_open, edit_open},
+      {"EDIT with the submenu armed keeps drop_new", edit_bar.at, file_armed, {0, 1, 1}},
+      {"the bottom edge of EDIT over the submenu is the bar", {edit_bar.at.x, bottom_row(edit_bar)}, file_open, edit_open},
+      {"FILE with File open", file_bar.at, file_armed, file_armed},
+      {"UNDO", undo_row.at(), edit_open, edit_open},
+      {"the bottom edge of UNDO is UNDO", {undo_row.x, bottom_row(undo_row)}, edit_open, edit_open},
+      {"just inside REDO's top is REDO", {redo_row.x, top_row(redo_row) + 1}, edit_open, edit_open},
+      {"the bottom edge of REDO is REDO", {redo_row.x, bottom_row(redo_row)}, edit_open, edit_open},
+      {"below the Edit menu is nothing", below(last_row(Menu::edit)), edit_open, edit_open},
+      {"NEW > arms the submenu", new_row.at(), file_open, file_armed},
+      {"NEW >'s right edge is NEW >", {right_col(new_row), new_row.y}, file_armed, file_armed},
+      {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_armed},
+      {"submenu File cell", sub_file_row.at(), file_armed, file_armed},
+      {"submenu Project cell", project_row.at(), file_armed, file_armed},
+      {"OPEN's right edge is the Project cell when armed", {right_col(open_row), open_row.y}, file_armed, file_armed},
+      {"submenu cells, not armed, are nothing", sub_file_row.at(), file_open, file_open},
+      {"OPEN's right edge, not armed, is OPEN", {right_col(open_row), open_row.y}, file_open, file_open},
+      {"OPEN disarms", {open_row.x, top_row(open_row) + 1}, file_armed, file_open},
+      {"the bottom edge of OPEN is OPEN", {open_row.x, bottom_row(open_row)}, file_open, file_open},
+      {"SAVE disarms", save_row.at(), file_armed, file_open},
+      {"the bottom edge of SAVE is SAVE", {save_row.x, bottom_row(save_row)}, file_open, file_open},
+      {"EXIT keeps the submenu armed", exit_row.at(), file_armed, file_armed},
+      {"the bottom edge of EXIT is EXIT", {exit_row.x, bottom_row(exit_row)}, file_open, file_open},
+      {"below the File menu disarms, menu stays", below(last_row(Menu::file)), file_armed, file_open},
+      {"background with File open", background, file_armed, file_open},
+      {"background with Edit open", background, edit_open, edit_open},
+      {"far outside", {INT_MAX, INT_MIN}, file_armed, file_open},
+      {"left of the window", {-1, bar_y}, edit_open, edit_open},
+      {"File items with Edit open are nothing", open_row.at(), edit_open, edit_open},
   };
   // clang-format on
 }
@@ -137,10 +109,14 @@ TEST_F(HoverTest, EveryBranchFromItsPlaces) {
     SCOPED_TRACE(::testing::Message() << m.name << " at (" << m.at.x << ", " << m.at.y << ") from " << m.before);
     glClear(GL_COLOR_BUFFER_BIT);
     show(m.before);
+    oracle::Model model;
+    model.show(m.before);
     const std::string out = stdout_of([&] { hover(m.at.x, m.at.y); });
+    model.hover(m.at.x, m.at.y);
     EXPECT_EQ(flags(), m.after);
+    EXPECT_EQ(model.flags(), m.after) << "the model";
     EXPECT_EQ(out, "");
-    EXPECT_TRUE(m.view(shot()));
+    EXPECT_TRUE(shows_model(model));
   }
 }
 
@@ -237,53 +213,6 @@ TEST_F(HoverTest, RepaintShowsTheBarOnlyAndTheNextMoveBringsTheMenuBack) {
 
 namespace {
 
-// Light an item, then move off it onto the background, onto FILE and onto EDIT. What the call paints,
-// and what it leaves: an item of the open menu that the branch does not repaint keeps its highlight.
-View file_left_to_background() {
-  return [](const Image& img) {
-    Shows s(img);  // the Edit header's routine erases the File column's border again
-    return file_items(s.header(file_header, pressed_gray).header(edit_header, white))
-        .area("column under EDIT", edit_column_rect, background_gray)
-        .stroke("header divider", header_divider)
-        .no_stroke("File column border", file_column_side)
-        .rest_background();
-  };
-}
-View file_left_to_file_header(const Cell* kept) {  // the items between NEW > and EXIT keep what they show
-  return [kept](const Image& img) {
-    Shows s(img);
-    return file_items(s.header(file_header, pressed_gray).header(edit_header, white), kept)
-        .area("column under EDIT", edit_column_rect, background_gray)
-        .stroke("File column border", file_right_border)
-        .stroke("header divider", header_divider)
-        .rest_background();
-  };
-}
-View edit_left_to_background() {
-  return [](const Image& img) {
-    Shows s(img);
-    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white))
-        .stroke("header divider", header_divider)
-        .rest_background();
-  };
-}
-View edit_left_to_file_header(const Cell* lit) {  // EDIT stays pressed gray, REDO stays as it was
-  return [lit](const Image& img) {
-    Shows s(img);
-    return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray))
-        .cell(redo_item, lit == &redo_item ? highlight_blue : white)
-        .area("Edit column row 1", undo_item.rect, background_gray)
-        .stroke("File column border", file_right_border)
-        .rest_background();
-  };
-}
-View edit_left_to_edit_header(const Cell* lit) {  // both items keep what they show
-  return [lit](const Image& img) {
-    Shows s(img);
-    return edit_items(s.header(edit_header, pressed_gray).header(file_header, white), lit).rest_background();
-  };
-}
-
 // Where the pointer goes once an item is lit, and what that leaves, by the kind of menu the item is in
 // (items.h): the flags afterwards, and the picture.
 enum Onto { onto_background, onto_file, onto_edit };
@@ -304,16 +233,6 @@ Flags after_leaving(const Item& i, Onto o) {
   return {};
 }
 
-View left_view(const Item& i, Onto o) {
-  const bool edit = i.menu == Menu::edit;
-  switch (o) {
-    case onto_background: return edit ? edit_left_to_background() : file_left_to_background();
-    case onto_file: return edit ? edit_left_to_file_header(i.cell) : file_left_to_file_header(i.stays_lit_on_file ? i.cell : nullptr);
-    case onto_edit: return edit ? edit_left_to_edit_header(i.cell) : View(switched_to_edit);
-  }
-  return {};
-}
-
 }  // namespace
 
 TEST_F(HoverTest, EveryItemLitAndThenLeft) {
@@ -323,10 +242,15 @@ TEST_F(HoverTest, EveryItemLitAndThenLeft) {
                                         << to.name);
       glClear(GL_COLOR_BUFFER_BIT);
       show(item.open);
-      hover(item.x, item.y);
+      oracle::Model model;
+      model.show(item.open);
+      move_to(item.at());
+      model.hover(item.x, item.y);
       ASSERT_TRUE(Shows(shot()).cell(*item.cell, highlight_blue)) << "the item is not lit";
       move_to(to.at);
+      model.hover(to.at.x, to.at.y);
       EXPECT_EQ(flags(), after_leaving(item, to.onto));
-      EXPECT_TRUE(left_view(item, to.onto)(shot()));
+      EXPECT_EQ(model.flags(), after_leaving(item, to.onto)) << "the model";
+      EXPECT_TRUE(shows_model(model));
     }
 }

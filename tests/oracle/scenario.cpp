@@ -2,21 +2,6 @@
 
 namespace testkit {
 
-static Check headers(const Image& img, Rgb file, Rgb edit) {
-  return Shows(img).header(file_header, file).header(edit_header, edit).area("bar filler", bar_filler, white);
-}
-
-static Check new_submenu_lit(const Image& img, const Cell* lit) {
-  Shows s(img);
-  file_items(s.header(file_header, pressed_gray), &new_item);
-  return submenu(s, lit).rest_background();
-}
-
-static Check edit_item_lit(const Image& img, const Cell& lit) {
-  Shows s(img);
-  return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
-}
-
 // The way over the bar from one header to the other, from outside the window: each of the leftovers
 // that a motion from one header onto the other leaves lasts until the next motion on the header.
 static std::vector<PixelPos> over_the_bar(const Header& from, const Header& to) {

@@ -163,6 +163,21 @@ Shows& submenu(Shows& s, const Cell* lit) {
   return s.stroke("left of the submenu", {top.x0, top.y1, top.x0, rows.back()->cell->rect.y0});
 }
 
+Check headers(const Image& img, Rgb file, Rgb edit) {
+  return Shows(img).header(file_header, file).header(edit_header, edit).area("bar filler", bar_filler, white);
+}
+
+Check new_submenu_lit(const Image& img, const Cell* lit) {
+  Shows s(img);
+  file_items(s.header(file_header, pressed_gray), &new_item);
+  return submenu(s, lit).rest_background();
+}
+
+Check edit_item_lit(const Image& img, const Cell& lit) {
+  Shows s(img);
+  return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
+}
+
 Check file_menu_open(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray), nullptr)

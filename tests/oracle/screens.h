@@ -50,6 +50,13 @@ Shows& edit_items(Shows& s, const Cell* lit = nullptr);
 // The submenu in its cells, all white but `lit`, the lines between them and its left edge.
 Shows& submenu(Shows& s, const Cell* lit = nullptr);
 
+// The headers in their fills and the bar filler white.
+Check headers(const Image& img, Rgb file, Rgb edit);
+// The open File menu, NEW > lit, and the submenu with `lit` (if any) lit.
+Check new_submenu_lit(const Image& img, const Cell* lit);
+// The open Edit menu with `lit` lit.
+Check edit_item_lit(const Image& img, const Cell& lit);
+
 Check file_menu_open(const Image& img);  // as a click on FILE leaves it
 // A click on FILE with the Edit menu open: the File menu in its place, and EDIT still pressed gray and
 // REDO still on screen, since that branch repaints neither (print_exit erases UNDO's cell only).
