@@ -115,6 +115,13 @@ int right_col(const C& c) { return c.box.c1 + 1; }
 // The first place straight below the cell's band, at its x.
 inline Place below(const Item& i) { return {i.x, i.box.r1 + 2}; }
 
+// The line between a cell and the one above it in its menu: along the cell's top, drawn left to
+// right, in world units (the pixel x shows world x - 250, the pixel row r world y 249 - r).
+inline testkit::Line line_above(const Item& below) {
+  const literal::Box& b = below.box;
+  return {b.c0 - 250, 250 - b.r0, b.c1 + 1 - 250, 250 - b.r0};
+}
+
 // The item whose cell holds the window pixel, or nothing.
 inline const Item* item_at(Menu m, int col, int row) {
   for (const Item& i : items)

@@ -120,11 +120,6 @@ TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
   }
 }
 
-// The line between two File items, along the top of the lower one.
-Segment line_above(const Item& below) {
-  return {below.cell->rect.x0, below.cell->rect.y1, below.cell->rect.x1, below.cell->rect.y1};
-}
-
 TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
   const auto rows = menu_rows(Menu::file);
   for (const Item* i : rows)

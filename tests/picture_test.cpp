@@ -63,9 +63,8 @@ void add_lines_between(Screen& s, Menu m) {
   const auto rows = menu_rows(m);
   for (std::size_t k = 1; k < rows.size(); ++k) {
     const Box& b = rows[k]->box;
-    const int y = 250 - b.r0, x0 = b.c0 - 250, x1 = b.c1 + 1 - 250;
-    s.spots.push_back(
-        {text_of(*rows[k - 1]) + " | " + text_of(*rows[k]), (b.c0 + b.c1) / 2, row_of(x0, y, x1, y), black});
+    s.spots.push_back({text_of(*rows[k - 1]) + " | " + text_of(*rows[k]), (b.c0 + b.c1) / 2,
+                       testkit::stroke_box(line_above(*rows[k])).r0, black});
   }
 }
 // The column under EDIT below the menu's last cell: background down to the bottom of the dropdowns.

@@ -187,8 +187,10 @@ void Model::clearSubSave() {  // the column under EDIT, from the bar down to SAV
 // the line along the top of each cell but the first, drawn left to right
 void Model::lines_between(Menu m) {
   const auto rows = menu_rows(m);
-  for (std::size_t k = 1; k < rows.size(); ++k)
-    line(black, left_x(rows[k]->box), top_y(rows[k]->box), right_x(rows[k]->box), top_y(rows[k]->box));
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const testkit::Line l = line_above(*rows[k]);
+    line(black, l.x0, l.y0, l.x1, l.y1);
+  }
 }
 void Model::separators() { lines_between(Menu::file); }
 // the submenu: `lit` blue first, if any, then the other cells white top to bottom, the lines between

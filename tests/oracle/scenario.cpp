@@ -46,13 +46,8 @@ std::vector<Step> leftover_steps() {
        file_bar.at,
        "",
        [](const Image& i) {
-         Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only
-         return s.header(file_header, pressed_gray)
-             .header(edit_header, white)
-             .cell(new_item, white)
-             .cell(open_item, white)
-             .cell(save_item, highlight_blue)
-             .cell(exit_item, white)
+         Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only: SAVE stays lit
+         return file_items(s.header(file_header, pressed_gray).header(edit_header, white), &save_item)
              .stroke("File column border", file_right_border)
              .area("column under EDIT", edit_column_rect, background_gray)
              .rest_background();

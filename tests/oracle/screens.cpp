@@ -118,9 +118,10 @@ Check Shows::result() const {
 
 static Rgb lit_or_white(const Cell* lit, const Cell& c) { return lit == &c ? highlight_blue : white; }
 
-// The line between two cells of a column, one above the other, drawn left to right.
-static Segment line_between(const Cell& above, const Cell& below) {
-  return {below.rect.x0, below.rect.y1, below.rect.x1, above.rect.y0};
+// The line between two cells of a column, one above the other (items.h).
+static Segment line_between(const Item& below) {
+  const testkit::Line l = line_above(below);
+  return {l.x0, l.y0, l.x1, l.y1};
 }
 static std::string between(const Item* above, const Item* below) {
   return item_name(*above) + " | " + item_name(*below);
@@ -130,7 +131,7 @@ Shows& file_items(Shows& s, const Cell* lit) {
   const auto rows = menu_rows(Menu::file);
   for (const Item* i : rows) s.cell(*i->cell, lit_or_white(lit, *i->cell));
   for (std::size_t k = 1; k < rows.size(); ++k)
-    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
+    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   const Rect& top = rows.front()->cell->rect;
   // print_new draws the top of the column under EDIT, which a submenu painted after it covers; print_exit
   // draws the column's border, which print_edit erases
@@ -141,7 +142,7 @@ Shows& edit_items(Shows& s, const Cell* lit) {
   const auto rows = menu_rows(Menu::edit);
   for (const Item* i : rows) s.cell(*i->cell, lit_or_white(lit, *i->cell));
   for (std::size_t k = 1; k < rows.size(); ++k)
-    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
+    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   s.area("File column", file_column_rect, background_gray);
   // With REDO lit, UNDO is painted after it and covers the top edge that print_redo drew, where this
   // driver draws that edge on UNDO's top row; a picture that still shows it was read between the two
@@ -158,7 +159,7 @@ Shows& submenu(Shows& s, const Cell* lit) {
   const auto rows = menu_rows(Menu::submenu);
   for (const Item* i : rows) s.cell(*i->cell, lit_or_white(lit, *i->cell));
   for (std::size_t k = 1; k < rows.size(); ++k)
-    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
+    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   const Rect& top = rows.front()->cell->rect;
   return s.stroke("left of the submenu", {top.x0, top.y1, top.x0, rows.back()->cell->rect.y0});
 }
