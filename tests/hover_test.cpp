@@ -81,7 +81,7 @@ std::vector<Move> moves() {
       {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_armed},
       {"submenu File cell", sub_file_row.at(), file_armed, file_armed},
       {"submenu Project cell", project_row.at(), file_armed, file_armed},
-      {"OPEN's right edge is the Project cell when armed", {right_col(open_row), open_row.y}, file_armed, file_armed},
+      {"the Project cell's left edge, the File column's right, is the Project cell when armed", {project_row.box.c0, project_row.y}, file_armed, file_armed},
       {"submenu cells, not armed, are nothing", sub_file_row.at(), file_open, file_open},
       {"OPEN's right edge, not armed, is OPEN", {right_col(open_row), open_row.y}, file_open, file_open},
       {"OPEN disarms", {open_row.x, top_row(open_row) + 1}, file_armed, file_open},
