@@ -27,7 +27,7 @@ View file_lit(const Cell& lit) {  // an item of the File menu under the pointer,
   return [&lit](const Image& img) {
     Shows s(img);
     return file_items(s.header(file_header, pressed_gray), &lit)
-        .area("column from y 50", save_clear_rect, background_gray)
+        .area("column under EDIT down to SAVE's bottom", save_clear_rect, background_gray)
         .rest_background();
   };
 }

@@ -188,7 +188,7 @@ TEST_F(PaintTest, ClearSubSaveLeavesTheBottomOfTheColumn) {
   print_file(highlight_blue);
   clearSubSave();
   const Image img = shot();
-  EXPECT_TRUE(probe_rect(img, "column from y 50", save_clear_rect, background_gray));
+  EXPECT_TRUE(probe_rect(img, "column under EDIT down to SAVE's bottom", save_clear_rect, background_gray));
   EXPECT_TRUE(probe_rect(img, "column under EDIT below SAVE", {split_x, edit_x1, dropdown_y0, save_item.rect.y0}, white));
   EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, white));
 }
