@@ -1,6 +1,7 @@
 // What each routine costs on a real GL window: display, every hover branch and every press branch that
 // neither opens a window nor exits, each beside two floors measured in the same run: a bare glFlush and
 // a one-cell repaint. Every iteration ends with glFinish, so the driver's work is counted.
+#include "items.h"
 #include "main.h"
 #include "menu_draw.h"
 #include "menu_input.h"
@@ -48,21 +49,37 @@ void run(benchmark::State& state, int menu, int edit, int sub, const std::functi
   state.counters["x_cell"] = ns / floor_cell_ns;
 }
 
-struct Case { const char* name; int x, y, menu, edit, sub; };
+// at places the item table gives (tests/items.h)
+struct Case {
+  const char* name;
+  Place at;
+  int menu, edit, sub;
+};
 const Case hovers[] = {
-    {"hover/FILE", 50, 25, 0, 0, 0},         {"hover/FILE_switch", 50, 25, 0, 1, 0},
-    {"hover/EDIT", 150, 25, 0, 0, 0},        {"hover/EDIT_switch", 150, 25, 1, 0, 0},
-    {"hover/UNDO", 150, 75, 0, 1, 0},        {"hover/REDO", 150, 125, 0, 1, 0},
-    {"hover/NEW", 50, 75, 1, 0, 0},          {"hover/sub_FILE", 150, 75, 1, 0, 1},
-    {"hover/sub_PROJECT", 150, 125, 1, 0, 1}, {"hover/OPEN", 50, 125, 1, 0, 0},
-    {"hover/SAVE", 50, 175, 1, 0, 0},        {"hover/EXIT", 50, 225, 1, 0, 0},
-    {"hover/nothing_file_open", 400, 400, 1, 0, 0}, {"hover/nothing", 400, 400, 0, 0, 0},
+    {"hover/FILE", file_bar.at, 0, 0, 0},
+    {"hover/FILE_switch", file_bar.at, 0, 1, 0},
+    {"hover/EDIT", edit_bar.at, 0, 0, 0},
+    {"hover/EDIT_switch", edit_bar.at, 1, 0, 0},
+    {"hover/UNDO", row(undo_item).at(), 0, 1, 0},
+    {"hover/REDO", row(redo_item).at(), 0, 1, 0},
+    {"hover/NEW", row(new_item).at(), 1, 0, 0},
+    {"hover/sub_FILE", row(sub_file).at(), 1, 0, 1},
+    {"hover/sub_PROJECT", row(sub_project).at(), 1, 0, 1},
+    {"hover/OPEN", row(open_item).at(), 1, 0, 0},
+    {"hover/SAVE", row(save_item).at(), 1, 0, 0},
+    {"hover/EXIT", row(exit_item).at(), 1, 0, 0},
+    {"hover/nothing_file_open", background, 1, 0, 0},
+    {"hover/nothing", background, 0, 0, 0},
 };
 const Case presses[] = {
-    {"press/open_FILE", 50, 25, 0, 0, 0},   {"press/open_EDIT", 150, 25, 0, 0, 0},
-    {"press/NEW", 50, 75, 1, 0, 0},         {"press/SAVE", 50, 175, 1, 0, 0},
-    {"press/sub_FILE", 150, 75, 1, 0, 1},   {"press/UNDO", 150, 75, 0, 1, 0},
-    {"press/REDO", 150, 125, 0, 1, 0},      {"press/close", 400, 400, 1, 0, 0},
+    {"press/open_FILE", file_bar.at, 0, 0, 0},
+    {"press/open_EDIT", edit_bar.at, 0, 0, 0},
+    {"press/NEW", row(new_item).at(), 1, 0, 0},
+    {"press/SAVE", row(save_item).at(), 1, 0, 0},
+    {"press/sub_FILE", row(sub_file).at(), 1, 0, 1},
+    {"press/UNDO", row(undo_item).at(), 0, 1, 0},
+    {"press/REDO", row(redo_item).at(), 0, 1, 0},
+    {"press/close", background, 1, 0, 0},
 };
 
 }  // namespace
@@ -83,10 +100,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("floor/one_cell", [](benchmark::State& s) { run(s, 0, 0, 0, one_cell); });
   benchmark::RegisterBenchmark("display", [](benchmark::State& s) { run(s, 0, 0, 0, display); });
   for (const Case& c : hovers)
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { run(s, c.menu, c.edit, c.sub, [c] { hover(c.x, c.y); }); });
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { run(s, c.menu, c.edit, c.sub, [c] { hover(c.at.x, c.at.y); }); });
   for (const Case& c : presses)
     benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) {
-      run(s, c.menu, c.edit, c.sub, [c] { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, c.x, c.y); });
+      run(s, c.menu, c.edit, c.sub, [c] { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, c.at.x, c.at.y); });
     });
   benchmark::Initialize(&argc, argv);
   // the table goes to standard error; standard output, where the item messages go, is silenced

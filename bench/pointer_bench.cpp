@@ -2,6 +2,9 @@
 // peak resident memory), latency of one real motion until the one pixel it changes shows it, and
 // throughput of a flood of motions with the CPU time each costs the program and the X server
 // (XSERVER_PID).
+#include "items.h"
+#include "menu_model.h"
+#include "program.h"
 #include "xsession.h"
 
 #include <algorithm>
@@ -49,11 +52,11 @@ Figures measure(XSession& x, const std::string& binary, pid_t server) {
   // header blue, then white, then blue again, so one pixel of it tells when a motion has been answered
   std::vector<double> lat;
   x.wait_still(w, milliseconds(100), patience);
-  const int col = 50, row = 5;  // in the File header, off its label
+  const int col = file_bar.at.x, row = file_bar.box.r0 + 5;  // in the File header, off its label
   for (int i = 0; i < 200; ++i) {
     const Rgb want = i % 2 ? white : highlight_blue;
     const auto s = Clock::now();
-    x.move(w, i % 2 ? 150 : 50, 25);
+    x.move(w, i % 2 ? edit_bar.at.x : file_bar.at.x, file_bar.at.y);
     for (auto p = x.pixel(w, col, row); !(p && matches(*p, want)); p = x.pixel(w, col, row)) {
       if (Clock::now() - s > patience) {
         std::fprintf(stderr, "pointer_bench: motion %d was never answered\n", i);
@@ -70,7 +73,7 @@ Figures measure(XSession& x, const std::string& binary, pid_t server) {
   const int n = 3000;
   const double c0 = cpu_seconds(child.pid()), s0 = server > 0 ? cpu_seconds(server) : 0;
   const auto t1 = Clock::now();
-  for (int i = 0; i < n; ++i) x.move(w, i % 2 ? 150 : 50, 25 + i % 20);
+  for (int i = 0; i < n; ++i) x.move(w, i % 2 ? edit_bar.at.x : file_bar.at.x, file_bar.at.y + i % 20);
   x.sync();
   x.wait_still(w, milliseconds(50), patience);
   const double secs = std::chrono::duration<double>(Clock::now() - t1).count() - 0.05;

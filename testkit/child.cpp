@@ -19,16 +19,7 @@
 #include <fstream>
 #include <thread>
 
-#ifndef MENU_BINARY_PATH
-#define MENU_BINARY_PATH "menu"
-#endif
-
 namespace testkit {
-
-std::string menu_binary() {
-  const char* env = std::getenv("MENU_BINARY");
-  return env != nullptr && *env != '\0' ? env : MENU_BINARY_PATH;
-}
 
 bool windows_program(const std::string& path) {
   return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;

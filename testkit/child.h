@@ -17,9 +17,6 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds poll_step{5};  // how often a wait looks again
 
-// The built program, for tests that start it: MENU_BINARY in the environment, else the path the
-// build configured into the test kit. MENU_BINARY may name menu.exe, built for Windows.
-std::string menu_binary();
 // Whether the path is a Windows program, which the kit runs under Wine.
 bool windows_program(const std::string& path);
 

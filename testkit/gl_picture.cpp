@@ -11,17 +11,16 @@
 
 namespace testkit {
 
-::testing::AssertionResult wait_current_window_placed(milliseconds limit) {
+Check wait_current_window_placed(milliseconds limit) {
   const Window w = glXGetCurrentDrawable();  // the toolkit draws straight into its X window
   XSession x;
-  if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
+  if (!x.ok()) return Fail() << "no X server with XTEST at DISPLAY";
   const auto end = Clock::now() + limit;
   for (;;) {
     glutMainLoopEvent();
-    if (x.placed(w)) return ::testing::AssertionSuccess();
+    if (x.placed(w)) return Pass();
     if (Clock::now() >= end)
-      return ::testing::AssertionFailure()
-             << "the GL window was not placed on the screen within " << limit.count() / 1000 << " s";
+      return Fail() << "the GL window was not placed on the screen within " << limit.count() / 1000 << " s";
     std::this_thread::sleep_for(milliseconds(2));
   }
 }

@@ -18,8 +18,8 @@ Pixel Image::at(int col, int row) const {
 
 PixelPos pixel_of(const Image& img, int wx, int wy) {
   // centre of the unit square, scaled from the 500-unit world to the picture
-  const double fx = (wx + world_half + 0.5) * img.width / window_size;
-  const double fy = (world_half - wy - 0.5) * img.height / window_size;
+  const double fx = (wx + window_half + 0.5) * img.width / window_pixels;
+  const double fy = (window_half - wy - 0.5) * img.height / window_pixels;
   return {std::clamp(static_cast<int>(fx), 0, img.width - 1), std::clamp(static_cast<int>(fy), 0, img.height - 1)};
 }
 
@@ -27,7 +27,7 @@ static int expected_level(float v) { return static_cast<int>(std::lround(v * 255
 
 double channel_tolerance(int bits) { return std::max(1.0, 255.0 / (std::ldexp(1.0, bits) - 1)); }
 
-bool matches(Pixel p, Rgb c) {
+bool matches(Pixel p, Colour c) {
   // and half a level for the rounding to 8 bits
   auto near = [](int observed, float want, int bits) {
     return std::abs(observed - want * 255.0) <= channel_tolerance(bits) + 0.5;
@@ -35,7 +35,7 @@ bool matches(Pixel p, Rgb c) {
   return near(p.r, c.r, p.bits.r) && near(p.g, c.g, p.bits.g) && near(p.b, c.b, p.bits.b);
 }
 
-std::string describe(Rgb c) {
+std::string describe(Colour c) {
   std::ostringstream s;
   s << expected_level(c.r) << ' ' << expected_level(c.g) << ' ' << expected_level(c.b) << " +-1 step";
   return s.str();
@@ -55,7 +55,7 @@ static std::string where(const std::string& what, PixelPos p) {
   return s.str();
 }
 
-static std::string rect_name(const std::string& name, const Rect& r) {
+static std::string rect_name(const std::string& name, const Area& r) {
   std::ostringstream s;
   s << name << " (" << r.x0 << ".." << r.x1 << ", " << r.y0 << ".." << r.y1 << ")";
   return s.str();
@@ -71,14 +71,15 @@ void Report::fail(const std::string& line) {
   text_ << "\n  " << line;
 }
 
-::testing::AssertionResult Report::result() const {
-  if (count_ == 0) return ::testing::AssertionSuccess();
-  auto r = ::testing::AssertionFailure() << count_ << " bad sample(s):" << text_.str();
+Check Report::result() const {
+  if (count_ == 0) return Pass();
+  Check r = Fail();
+  r << count_ << " bad sample(s):" << text_.str();
   if (count_ > 6) r << "\n  ...";
   return r;
 }
 
-::testing::AssertionResult probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c) {
+Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c) {
   const int in = 3;  // away from the edges, where strokes lie
   const int mx = (r.x0 + r.x1) / 2;
   const int samples[][2] = {
@@ -93,28 +94,20 @@ void Report::fail(const std::string& line) {
   return report.result();
 }
 
-// The label's box: from its origin rightwards and upwards, kept off the cell's edges.
-static Rect label_box(const Cell& cell) {
-  const Rect& r = cell.rect;
-  return {cell.label_x() - 2, std::min(cell.label_x() + 90, r.x1 - 3), cell.label_y() - 2,
-          std::min(cell.label_y() + 26, r.y1 - 3)};
-}
-
 template <class F>
-static void each_pixel(const Image& img, const Rect& box, F f) {
+static void each_pixel(const Image& img, const Area& box, F f) {
   const PixelPos a = pixel_of(img, box.x0, box.y1 - 1);  // top-left
   const PixelPos b = pixel_of(img, box.x1 - 1, box.y0);  // bottom-right
   for (int row = a.row; row <= b.row; ++row)
     for (int col = a.col; col <= b.col; ++col) f(PixelPos{col, row}, img.at(col, row));
 }
 
-::testing::AssertionResult probe_label(const Image& img, const Cell& cell, Rgb fill) {
-  const int least_black = 15;  // the thinnest label here ("FILE" in the item font) has far more
+Check probe_label(const Image& img, const std::string& what, const Area& box, Colour fill) {
+  const int least_black = 15;  // a label of three or four letters has far more
   Report report;
-  const std::string what = std::string("label \"") + cell.text + "\" of " + rect_name("cell", cell.rect);
   int blacks = 0;
-  each_pixel(img, label_box(cell), [&](PixelPos p, Pixel got) {
-    if (matches(got, black))
+  each_pixel(img, box, [&](PixelPos p, Pixel got) {
+    if (matches(got, Colour{0, 0, 0}))
       ++blacks;
     else if (!matches(got, fill))
       report.mismatch(what, p, "black or " + describe(fill), got);
@@ -125,11 +118,10 @@ static void each_pixel(const Image& img, const Rect& box, F f) {
   return report.result();
 }
 
-::testing::AssertionResult probe_no_label(const Image& img, const Cell& cell) {
+Check probe_no_label(const Image& img, const std::string& what, const Area& box) {
   Report report;
-  const std::string what = std::string("no label \"") + cell.text + "\" in " + rect_name("cell", cell.rect);
-  each_pixel(img, label_box(cell), [&](PixelPos p, Pixel got) {
-    if (matches(got, black)) report.mismatch(what, p, "not black", got);
+  each_pixel(img, box, [&](PixelPos p, Pixel got) {
+    if (matches(got, Colour{0, 0, 0})) report.mismatch(what, p, "not black", got);
   });
   return report.result();
 }

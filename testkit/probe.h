@@ -3,16 +3,35 @@
 // first, and every probe takes world coordinates, so a probe reads like the layout it checks.
 #pragma once
 
-#include "menu_model.h"
-
-#include <gtest/gtest.h>
+#include "check.h"
 
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testkit {
+
+// The windows the kit reads are 500 x 500 pixels, with world units of one pixel from -250 to 250 both
+// ways, x rightwards and y upwards: what a window set up by glOrtho(-250, 250, -250, 250) shows.
+constexpr int window_pixels = 500;
+constexpr int window_half = window_pixels / 2;
+
+/* world geometry, in integer units */
+struct Colour {  // a fill triple as glColor3f takes it
+  float r, g, b;
+  Colour(float red, float green, float blue) : r(red), g(green), b(blue) {}
+  // from any other triple of floats r, g, b, such as a program's own colour type
+  template <class C, class = decltype(float{std::declval<const C&>().r} + float{std::declval<const C&>().b})>
+  Colour(const C& c) : Colour(c.r, c.g, c.b) {}  // NOLINT: a colour is a colour
+};
+struct Area {  // left .. right, bottom .. top
+  int x0, x1, y0, y1;
+};
+struct Line {  // one GL_LINES stroke, drawn from (x0, y0) to (x1, y1)
+  int x0, y0, x1, y1;
+};
 
 // How many bits each channel had where a picture was read: 8 8 8 on a 24-bit display, 5 6 5 on a
 // 16-bit one, 10 10 10 on a 30-bit one. Whatever they were, the picture holds 8-bit levels.
@@ -48,26 +67,26 @@ PixelPos pixel_of(const Image& img, int wx, int wy);
 // within one step of its channel, in 8-bit levels: 1 at 8 bits (0.3 reads as 76 or 77), about 8 at 5
 // bits, 4 at 6 bits; never less than the one level a picture's 8-bit channel can tell apart.
 double channel_tolerance(int bits);
-bool matches(Pixel p, Rgb c);
-std::string describe(Rgb c);    // "77 77 77 +-1 step"
-std::string describe(Pixel p);  // "74 74 74", and its bits a channel where they were not 8 each
+bool matches(Pixel p, Colour c);
+std::string describe(Colour c);  // "77 77 77 +-1 step"
+std::string describe(Pixel p);   // "74 74 74", and its bits a channel where they were not 8 each
 
 // The rectangle is filled with c, sampled near its corners and along its top, away from label and borders.
-::testing::AssertionResult probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c);
+Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c);
 
-// The cell's label is drawn in black on the fill: its box holds enough black pixels and nothing but
-// black and the fill.
-::testing::AssertionResult probe_label(const Image& img, const Cell& cell, Rgb fill);
+// A label is drawn in black on the fill: the box where its ink lies holds enough black pixels and
+// nothing but black and the fill. `what` names it in a failure.
+Check probe_label(const Image& img, const std::string& what, const Area& box, Colour fill);
 
-// The cell shows no label: not a black pixel in the label's box.
-::testing::AssertionResult probe_no_label(const Image& img, const Cell& cell);
+// No label: not a black pixel in the box where one would lie.
+Check probe_no_label(const Image& img, const std::string& what, const Area& box);
 
 // Collects every mismatch so that a failing probe reports all bad samples at once, in one format.
 class Report {
  public:
   void mismatch(const std::string& what, PixelPos p, const std::string& expected, Pixel observed);
   void fail(const std::string& line);
-  ::testing::AssertionResult result() const;
+  Check result() const;
 
  private:
   int count_ = 0;

@@ -14,7 +14,6 @@
 
 #include "deadline.h"
 #include "gl_picture.h"
-#include "main.h"
 
 namespace testkit {
 
@@ -32,27 +31,27 @@ std::optional<Landing> landings[direction_count];
 std::string renderer;
 
 // The measuring lines, in the middle of the window, away from every edge.
-constexpr Segment measured[direction_count] = {
+constexpr Line measured[direction_count] = {
     {0, 100, 0, -100}, {0, -100, 0, 100}, {-100, 0, 100, 0}, {100, 0, -100, 0}};
 
-Direction direction(const Segment& s) {
+Direction direction(const Line& s) {
   if (s.x0 == s.x1) return s.y1 < s.y0 ? down : up;
   return s.x1 > s.x0 ? rightwards : leftwards;
 }
 
-bool vertical(const Segment& s) { return s.x0 == s.x1; }
+bool vertical(const Line& s) { return s.x0 == s.x1; }
 
 // The boundaries a segment lies on, as pixel indices of a 500 x 500 window: the column or row index
 // of the pixel just after the boundary it runs along, and of those at its two ends, lower first.
 struct Boundaries {
   int across, lo, hi;
 };
-Boundaries boundaries(const Segment& s) {
-  if (vertical(s)) return {s.x0 + world_half, world_half - std::max(s.y0, s.y1), world_half - std::min(s.y0, s.y1)};
-  return {world_half - s.y0, std::min(s.x0, s.x1) + world_half, std::max(s.x0, s.x1) + world_half};
+Boundaries boundaries(const Line& s) {
+  if (vertical(s)) return {s.x0 + window_half, window_half - std::max(s.y0, s.y1), window_half - std::min(s.y0, s.y1)};
+  return {window_half - s.y0, std::min(s.x0, s.x1) + window_half, std::max(s.x0, s.x1) + window_half};
 }
 
-PixelBox predict(const Segment& s, const Landing& l) {
+PixelBox predict(const Line& s, const Landing& l) {
   const Boundaries b = boundaries(s);
   const int across = b.across + l.across, lo = b.lo + l.lo, hi = b.hi + l.hi;
   return vertical(s) ? PixelBox{across, across, lo, hi} : PixelBox{lo, hi, across, across};
@@ -74,13 +73,13 @@ std::pair<PixelBox, int> ink(const Image& img) {
 
 }  // namespace
 
-::testing::AssertionResult measure_strokes() {
+Check measure_strokes() {
   if (const GLubyte* name = glGetString(GL_RENDERER)) renderer = reinterpret_cast<const char*>(name);
   GLfloat clear[4] = {0, 0, 0, 0};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  Check result = Pass();
   for (int d = 0; d < direction_count; ++d) {
-    const Segment& s = measured[d];
+    const Line& s = measured[d];
     glClearColor(1, 1, 1, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(0, 0, 0);
@@ -95,9 +94,10 @@ std::pair<PixelBox, int> ink(const Image& img) {
                                   : Landing{box.r0 - b.across, box.c0 - b.lo, box.c1 - b.hi};
     const int thickness = vertical(s) ? box.c1 - box.c0 : box.r1 - box.r0;
     const int area = (box.c1 - box.c0 + 1) * (box.r1 - box.r0 + 1);
-    if (img.width != window_size || img.height != window_size || count == 0 || thickness != 0 || count != area ||
+    if (img.width != window_pixels || img.height != window_pixels || count == 0 || thickness != 0 || count != area ||
         std::abs(l.across + 0.5) > 1 || std::abs(l.lo) > 1 || std::abs(l.hi) > 1) {
-      result = ::testing::AssertionFailure()
+      result = Fail();
+      result
                << "a line from (" << s.x0 << ", " << s.y0 << ") to (" << s.x1 << ", " << s.y1 << ") drawn alone in a "
                << img.width << " x " << img.height << " window came out as " << count << " pixels in columns " << box.c0
                << ".." << box.c1 << ", rows " << box.r0 << ".." << box.r1 << ", not one run beside its boundary";
@@ -111,18 +111,22 @@ std::pair<PixelBox, int> ink(const Image& img) {
   return result;
 }
 
-::testing::AssertionResult measure_strokes_in_own_window(std::chrono::milliseconds limit) {
+Check measure_strokes_in_own_window(std::chrono::milliseconds limit, int x, int y) {
   const int previous = glutGetWindow();
-  glutInitWindowSize(window_size, window_size);
-  glutInitWindowPosition(main_window_x, main_window_y);
+  glutInitWindowSize(window_pixels, window_pixels);
+  glutInitWindowPosition(x, y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
   const int window = [limit] {
     Deadline mapped("the X server to map the stroke-measurement window (inside glutCreateWindow)", limit);
     return glutCreateWindow("menu stroke measurement");
   }();
   glutDisplayFunc([] {});  // the toolkit wants one; what it shows is drawn below
-  myinit();
-  ::testing::AssertionResult result = wait_current_window_placed(limit);
+  glMatrixMode(GL_PROJECTION);  // the kit's world units, a pixel each
+  glLoadIdentity();
+  glOrtho(-window_half, window_half, -window_half, window_half, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  Check result = wait_current_window_placed(limit);
   if (result) result = measure_strokes();
   Display* dpy = glXGetCurrentDisplay();
   glutDestroyWindow(window);
@@ -134,7 +138,7 @@ std::pair<PixelBox, int> ink(const Image& img) {
 
 const std::string& measured_renderer() { return renderer; }
 
-PixelBox stroke_box(const Segment& s) {
+PixelBox stroke_box(const Line& s) {
   const std::optional<Landing>& l = landings[direction(s)];
   if (!l) {
     std::fprintf(stderr, "stroke_box: this program never measured where its GL driver puts lines\n");
@@ -143,8 +147,8 @@ PixelBox stroke_box(const Segment& s) {
   return predict(s, *l);
 }
 
-std::optional<PixelPos> stroke_pixel(const Image& img, const Segment& s, int along) {
-  if (img.width != window_size || img.height != window_size) return std::nullopt;
+std::optional<PixelPos> stroke_pixel(const Image& img, const Line& s, int along) {
+  if (img.width != window_pixels || img.height != window_pixels) return std::nullopt;
   const PixelBox b = stroke_box(s);
   if (vertical(s)) return PixelPos{b.c0, pixel_of(img, s.x0, along).row};
   return PixelPos{pixel_of(img, along, s.y0).col, b.r0};
@@ -158,7 +162,7 @@ struct StrokeSample {
   PixelPos a, b;
   std::optional<PixelPos> on;
 };
-static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment& s) {
+static std::vector<StrokeSample> stroke_samples(const Image& img, const Line& s) {
   std::vector<StrokeSample> out;
   const bool vertical = s.x0 == s.x1;
   const int lo = vertical ? std::min(s.y0, s.y1) : std::min(s.x0, s.x1);
@@ -173,13 +177,13 @@ static std::vector<StrokeSample> stroke_samples(const Image& img, const Segment&
   return out;
 }
 
-static std::string segment_name(const std::string& name, const Segment& s) {
+static std::string segment_name(const std::string& name, const Line& s) {
   std::ostringstream o;
   o << name << " (" << s.x0 << ", " << s.y0 << ")-(" << s.x1 << ", " << s.y1 << ")";
   return o.str();
 }
 
-::testing::AssertionResult probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+Check probe_stroke(const Image& img, const std::string& name, const Line& s, Colour c) {
   Report report;
   const std::string what = "stroke " + segment_name(name, s);
   for (const StrokeSample& t : stroke_samples(img, s)) {
@@ -195,7 +199,7 @@ static std::string segment_name(const std::string& name, const Segment& s) {
 }
 
 // Neither side: a stroke moved to the wrong side of its edge is still a stroke there.
-::testing::AssertionResult probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+Check probe_no_stroke(const Image& img, const std::string& name, const Line& s, Colour c) {
   Report report;
   const std::string what = "no stroke " + segment_name(name, s);
   for (const StrokeSample& t : stroke_samples(img, s))

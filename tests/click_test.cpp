@@ -24,105 +24,87 @@ using namespace testkit;
 
 namespace {
 
-using View = std::function<::testing::AssertionResult(const Image& before, const Image& after)>;
-
 ::testing::AssertionResult unchanged(const Image& before, const Image& after) {
   if (before == after) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the picture changed, though nothing should have been drawn";
 }
-::testing::AssertionResult file_menu(const Image&, const Image& after) { return file_menu_open(after); }
-::testing::AssertionResult file_menu_over_edit(const Image&, const Image& after) {
-  return file_menu_open_over_edit(after);
-}
-::testing::AssertionResult edit_menu(const Image&, const Image& after) { return edit_menu_open(after); }
-::testing::AssertionResult closed(const Image&, const Image& after) { return bar_only(after); }
-::testing::AssertionResult new_submenu(const Image&, const Image& after) {
-  Shows s(after);
-  // clearSubNew grays the divider; the submenu brings back its own strokes only
-  return submenu(file_items(s.header(file_header, pressed_gray)), nullptr)  // the File items as they were
-      .no_stroke("header divider", header_divider)
-      .rest_background();
-}
-::testing::AssertionResult undo_lit(const Image&, const Image& after) {
-  Shows s(after);
-  return edit_items(s, &undo_item).rest_background();
-}
-::testing::AssertionResult redo_lit(const Image&, const Image& after) {
-  Shows s(after);
-  return edit_items(s, &redo_item).rest_background();
-}
-::testing::AssertionResult saved(const Image&, const Image& after) {
-  Shows s(after);
-  return s.header(file_header, pressed_gray).area("column from y 50", save_clear_rect, background_gray);
-}
-
-void press(int x, int y, int button = GLUT_LEFT_BUTTON) { mouse_func(button, GLUT_DOWN, x, y); }
 
 struct Press {
-  const char* name;
-  int x, y;
+  std::string name;
+  Place at;
   Flags before, after;
   const char* message;
-  View view;
 };
 
-// pixel columns: File 0..100, Edit 100..200; rows: bar 0..50, items 50..100, 100..150, 150..200, 200..250
-const Press presses[] = {
-    {"FILE opens the File menu", 50, 25, none_open, file_open, "", file_menu},
-    {"column 100 in the bar opens File first", 100, 25, none_open, file_open, "", file_menu},
-    {"column 100 with Edit open opens File", 100, 25, edit_open, file_open, "", file_menu_over_edit},
-    {"FILE while open closes it", 50, 25, file_open, none_open, "", closed},
-    {"FILE top edge while open closes it", 99, 0, file_open, none_open, "", closed},
-    {"row 50 under FILE shows the submenu", 50, 50, file_open, file_open, "", new_submenu},
-    {"NEW > shows the submenu without arming it", 50, 75, file_open, file_open, "", new_submenu},
-    {"column 100 in the bar with File open opens Edit", 100, 10, file_open, edit_open, "", edit_menu},
-    {"EDIT opens the Edit menu", 150, 25, none_open, edit_open, "", edit_menu},
-    {"EDIT with File open opens Edit", 150, 25, file_open, edit_open, "", edit_menu},
-    {"EDIT while open closes it", 150, 25, edit_open, none_open, "", closed},
-    {"row 50 under EDIT is UNDO", 150, 50, edit_open, edit_open, "\nUNDO\n", undo_lit},
-    {"UNDO", 150, 75, edit_open, edit_open, "\nUNDO\n", undo_lit},
-    {"row 100 under EDIT is UNDO", 150, 100, edit_open, edit_open, "\nUNDO\n", undo_lit},
-    {"row 101 under EDIT is REDO", 150, 101, edit_open, edit_open, "\nREDO\n", redo_lit},
-    {"REDO", 150, 125, edit_open, edit_open, "\nREDO\n", redo_lit},
-    {"row 151 under EDIT closes", 150, 151, edit_open, none_open, "", closed},
-    {"column 200 in the bar opens Edit", 200, 25, none_open, edit_open, "", edit_menu},
-    {"column 200 at row 50 with Edit open is UNDO", 200, 50, edit_open, edit_open, "\nUNDO\n", undo_lit},
-    {"column 200 in the bar with Edit open closes", 200, 25, edit_open, none_open, "", closed},
-    {"column 201 in the bar is background", 201, 25, none_open, none_open, "", closed},
-    {"row 100 under FILE is NEW >", 50, 100, file_open, file_open, "", new_submenu},
-    {"SAVE", 50, 175, file_open, file_open, "\nSave \n", saved},
-    {"row 151 under FILE is SAVE", 50, 151, file_open, file_open, "\nSave \n", saved},
-    {"row 200 under FILE is SAVE", 50, 200, file_open, file_open, "\nSave \n", saved},
-    {"below EXIT closes", 50, 251, file_open, none_open, "", closed},
-    {"submenu File cell when armed", 150, 75, file_armed, file_armed, "\nNew -> File\n", unchanged},
-    {"submenu row 100 when armed is File", 150, 100, file_armed, file_armed, "\nNew -> File\n", unchanged},
-    {"submenu Project cell when armed", 150, 125, file_armed, file_armed, "\nNew -> Project\n", unchanged},
-    {"submenu column 101 when armed", 101, 125, file_armed, file_armed, "\nNew -> Project\n", unchanged},
-    {"submenu File cell, not armed, closes", 150, 75, file_open, none_open, "", closed},
-    {"submenu Project cell, not armed, closes", 199, 149, file_open, none_open, "", closed},
-    {"row 50 over the submenu opens Edit, drop_new kept", 150, 50, file_armed, {0, 1, 1}, "", edit_menu},
-    {"under the submenu closes", 150, 175, file_armed, {0, 0, 1}, "", closed},
-    {"submenu cells with nothing open", 150, 75, {0, 0, 1}, {0, 0, 1}, "", closed},
-    {"background closes everything", 300, 300, file_open, none_open, "", closed},
-    {"left of the window", -5, 25, edit_open, none_open, "", closed},
-    {"far outside", INT_MIN, INT_MAX, file_armed, {0, 0, 1}, "", closed},
-    {"File items with Edit open close", 50, 125, edit_open, none_open, "", closed},
-};
+// Every place by the item or header it points at, as items.h gives them: inside each cell, on the
+// edges of its hit band (closed at both ends: neighbours share an edge) and just past them.
+std::vector<Press> presses() {
+  const Item &new_row = row(new_item), &save_row = row(save_item), &undo_row = row(undo_item),
+             &redo_row = row(redo_item), &sub_file_row = row(sub_file), &project_row = row(sub_project);
+  const int bar_y = file_bar.at.y;
+  // clang-format off
+  return {
+      {"FILE opens the File menu", file_bar.at, none_open, file_open, ""},
+      {"FILE's right edge in the bar opens File first", {right_col(file_bar), bar_y}, none_open, file_open, ""},
+      {"FILE's right edge with Edit open opens File", {right_col(file_bar), bar_y}, edit_open, file_open, ""},
+      {"FILE while open closes it", file_bar.at, file_open, none_open, ""},
+      {"FILE's top right corner while open closes it", {file_bar.box.c1, file_bar.box.r0}, file_open, none_open, ""},
+      {"the top edge of NEW > shows the submenu", {new_row.x, top_row(new_row)}, file_open, file_open, ""},
+      {"NEW > shows the submenu without arming it", new_row.at(), file_open, file_open, ""},
+      {"FILE's right edge high in the bar with File open opens Edit", {right_col(file_bar), file_bar.box.r0 + 10}, file_open, edit_open, ""},
+      {"EDIT opens the Edit menu", edit_bar.at, none_open, edit_open, ""},
+      {"EDIT with File open opens Edit", edit_bar.at, file_open, edit_open, ""},
+      {"EDIT while open closes it", edit_bar.at, edit_open, none_open, ""},
+      {"the top edge of UNDO is UNDO", {undo_row.x, top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"UNDO", undo_row.at(), edit_open, edit_open, "\nUNDO\n"},
+      {"the bottom edge of UNDO is UNDO", {undo_row.x, bottom_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"just inside REDO's top is REDO", {redo_row.x, top_row(redo_row) + 1}, edit_open, edit_open, "\nREDO\n"},
+      {"REDO", redo_row.at(), edit_open, edit_open, "\nREDO\n"},
+      {"below the Edit menu closes", below(last_row(Menu::edit)), edit_open, none_open, ""},
+      {"EDIT's right edge in the bar opens Edit", {right_col(edit_bar), bar_y}, none_open, edit_open, ""},
+      {"the top right corner of UNDO's band with Edit open is UNDO", {right_col(undo_row), top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"EDIT's right edge with Edit open closes", {right_col(edit_bar), bar_y}, edit_open, none_open, ""},
+      {"just right of EDIT's band is background", {right_col(edit_bar) + 1, bar_y}, none_open, none_open, ""},
+      {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_open, ""},
+      {"SAVE", save_row.at(), file_open, file_open, "\nSave \n"},
+      {"just inside SAVE's top is SAVE", {save_row.x, top_row(save_row) + 1}, file_open, file_open, "\nSave \n"},
+      {"the bottom edge of SAVE is SAVE", {save_row.x, bottom_row(save_row)}, file_open, file_open, "\nSave \n"},
+      {"below the File menu closes", below(last_row(Menu::file)), file_open, none_open, ""},
+      {"submenu File cell when armed", sub_file_row.at(), file_armed, file_armed, "\nNew -> File\n"},
+      {"the bottom edge of the submenu File cell when armed is File", {sub_file_row.x, bottom_row(sub_file_row)}, file_armed, file_armed, "\nNew -> File\n"},
+      {"submenu Project cell when armed", project_row.at(), file_armed, file_armed, "\nNew -> Project\n"},
+      {"just inside the submenu's left edge when armed", {project_row.box.c0 + 1, project_row.y}, file_armed, file_armed, "\nNew -> Project\n"},
+      {"submenu File cell, not armed, closes", sub_file_row.at(), file_open, none_open, ""},
+      {"submenu Project cell's bottom right pixel, not armed, closes", {project_row.box.c1, project_row.box.r1}, file_open, none_open, ""},
+      {"the top edge of the submenu opens Edit, drop_new kept", {sub_file_row.x, top_row(sub_file_row)}, file_armed, {0, 1, 1}, ""},
+      {"below the submenu closes", below(last_row(Menu::submenu)), file_armed, {0, 0, 1}, ""},
+      {"submenu cells with nothing open", sub_file_row.at(), {0, 0, 1}, {0, 0, 1}, ""},
+      {"background closes everything", background, file_open, none_open, ""},
+      {"left of the window", {-5, bar_y}, edit_open, none_open, ""},
+      {"far outside", {INT_MIN, INT_MAX}, file_armed, {0, 0, 1}, ""},
+      {"File items with Edit open close", row(open_item).at(), edit_open, none_open, ""},
+  };
+  // clang-format on
+}
 
 }  // namespace
 
 using ClickTest = GlWindowTest;
 
 TEST_F(ClickTest, EveryBranchFromItsPlaces) {
-  for (const Press& p : presses) {
-    SCOPED_TRACE(::testing::Message() << p.name << " at (" << p.x << ", " << p.y << ") from " << p.before);
+  for (const Press& p : presses()) {
+    SCOPED_TRACE(::testing::Message() << p.name << " at (" << p.at.x << ", " << p.at.y << ") from " << p.before);
     glClear(GL_COLOR_BUFFER_BIT);
     show(p.before);
-    const Image before = shot();
-    const std::string out = stdout_of([&] { press(p.x, p.y); });
+    oracle::Model model;
+    model.show(p.before);
+    const std::string out = stdout_of([&] { press(p.at); });
+    model.press(p.at.x, p.at.y);
     EXPECT_EQ(flags(), p.after);
     EXPECT_EQ(out, p.message);
-    EXPECT_TRUE(p.view(before, shot()));
+    EXPECT_EQ(model.flags(), p.after) << "the model";
+    EXPECT_EQ(model.out, p.message) << "the model";
+    EXPECT_TRUE(shows_model(model));
   }
 }
 
@@ -133,21 +115,13 @@ TEST_F(ClickTest, EveryItemDoesWhatItsRowSays) {
     if (item.press == OnPress::opens_window || item.press == OnPress::ends_program) continue;
     SCOPED_TRACE(item_name(item));
     show(item.open);
-    const Image before = shot();
-    EXPECT_EQ(stdout_of([&] { press(item.x, item.y); }), item.message);
+    oracle::Model model;
+    model.show(item.open);
+    EXPECT_EQ(stdout_of([&] { press(item.at()); }), item.message);
+    model.press(item.x, item.y);
     EXPECT_EQ(flags(), item.open);
-    const Image after = shot();
-    switch (item.press) {
-      case OnPress::shows_submenu: EXPECT_TRUE(new_submenu(before, after)); break;
-      case OnPress::erases_submenu: EXPECT_TRUE(saved(before, after)); break;
-      case OnPress::lights_itself: {
-        Shows s(after);
-        EXPECT_TRUE(edit_items(s, item.cell));
-        break;
-      }
-      case OnPress::nothing_drawn: EXPECT_TRUE(unchanged(before, after)); break;
-      default: break;
-    }
+    EXPECT_EQ(model.out, item.message) << "the model";
+    EXPECT_TRUE(shows_model(model));
   }
 }
 
@@ -157,25 +131,25 @@ TEST_F(ClickTest, ReleasesDoNothingAndEveryButtonPresses) {
     glClear(GL_COLOR_BUFFER_BIT);
     show(none_open);
     const Image before = shot();
-    mouse_func(button, GLUT_UP, 50, 25);
+    mouse_func(button, GLUT_UP, file_bar.at.x, file_bar.at.y);
     EXPECT_EQ(flags(), none_open);
     EXPECT_TRUE(unchanged(before, shot()));
-    press(50, 25, button);
+    press(file_bar.at, button);
     EXPECT_EQ(flags(), file_open);
     EXPECT_TRUE(file_menu_open(shot()));
-    mouse_func(button, GLUT_UP, 50, 25);
+    mouse_func(button, GLUT_UP, file_bar.at.x, file_bar.at.y);
     EXPECT_EQ(flags(), file_open);
   }
 }
 
 TEST_F(ClickTest, OpeningOneMenuOverTheOtherLeavesItsHeaderPressed) {
   show(edit_open);
-  press(50, 25);  // FILE
+  press(file_bar.at);
   Image img = shot();
   EXPECT_TRUE(file_menu_open_over_edit(img));
 
   show(file_open);
-  press(150, 25);  // EDIT
+  press(edit_bar.at);
   img = shot();
   EXPECT_TRUE(edit_menu_open(img));
   EXPECT_TRUE(Shows(img).header(file_header, pressed_gray));
@@ -184,10 +158,10 @@ TEST_F(ClickTest, OpeningOneMenuOverTheOtherLeavesItsHeaderPressed) {
 TEST_F(ClickTest, SaveKeepsTheItemsAndTheBottomOfTheColumn) {
   show(file_armed);
   fill(white, edit_column_rect);
-  ASSERT_EQ(stdout_of([] { press(50, 175); }), "\nSave \n");
+  ASSERT_EQ(stdout_of([] { press(row(save_item).at()); }), "\nSave \n");
   const Image img = shot();
   Shows s(img);
-  EXPECT_TRUE(file_items(s, nullptr).area("column below y 50", {split_x, edit_x1, row_y0(4), row_y1(4)}, white));
+  EXPECT_TRUE(file_items(s, nullptr).area("column under EDIT below SAVE", {split_x, edit_x1, dropdown_y0, save_item.rect.y0}, white));
   EXPECT_EQ(flags(), file_armed);
 }
 
@@ -199,7 +173,7 @@ TEST_F(ClickTest, OpenMakesANewWindowEveryPress) {
   const Image before = shot();
   std::vector<int> made;
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(stdout_of([] { press(50, 125); }), "\nOpen \n");
+    EXPECT_EQ(stdout_of([] { press(row(open_item).at()); }), "\nOpen \n");
     made.push_back(glutGetWindow());
     EXPECT_NE(made.back(), test_window()) << "the new window is the current one";
     EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), window_size);
@@ -234,7 +208,7 @@ TEST_F(ClickTest, AnOpenWindowClearsBlackOnItsFirstRepaintAndGrayOnEveryLaterOne
   XSession x;
   ASSERT_TRUE(x.ok());
   show(file_open);
-  ASSERT_EQ(stdout_of([] { press(50, 125); }), "\nOpen \n");
+  ASSERT_EQ(stdout_of([] { press(row(open_item).at()); }), "\nOpen \n");
   const int open = glutGetWindow();
   ASSERT_NE(open, test_window());
   open_window_repaints.clear();
@@ -269,14 +243,14 @@ TEST_F(ClickTest, ExitSaysSoAndEndsWithStatusZero) {
       {
         dup2(2, 1);  // the message, on the stream the death test reads
         set_flags(file_open);
-        press(50, 225);
+        press(row(exit_item).at());
       },
       ::testing::ExitedWithCode(0), "^\nExit \n$");
   EXPECT_EXIT(
       {
         dup2(2, 1);
         set_flags(file_armed);
-        press(0, 250);  // bottom-left corner of EXIT
+        press({row(exit_item).box.c0, bottom_row(row(exit_item))});  // bottom-left corner of EXIT's band
       },
       ::testing::ExitedWithCode(0), "^\nExit \n$");
 }

@@ -16,17 +16,17 @@ class UnreadTest : public E2eTest {
 };
 
 TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
-  x.click(w, 50, 25, patience);  // FILE
+  click_at(x, w, file_bar.at, patience);  // FILE
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  x.click(w, 50, 175, patience);  // SAVE
+  click_at(x, w, row(save_item).at(), patience);  // SAVE
   EXPECT_TRUE(menu->wait_output("\nSave \n", patience)) << "still held back; the pipe has \"" << menu->output() << "\"";
   EXPECT_TRUE(menu->running());
 
-  x.click(w, 400, 400, patience);  // the background closes the menu
+  click_at(x, w, background, patience);  // the background closes the menu
   ASSERT_TRUE(wait_view(x, w, bar_only, patience));
-  x.click(w, 150, 25, patience);  // EDIT
+  click_at(x, w, edit_bar.at, patience);  // EDIT
   ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
-  x.click(w, 150, 75, patience);  // UNDO
+  click_at(x, w, row(undo_item).at(), patience);  // UNDO
   EXPECT_TRUE(menu->wait_output("\nUNDO\n", patience));
 
   // ended as a shell's kill or a logout ends it: nothing it printed is lost
@@ -41,9 +41,9 @@ TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
 }
 
 TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
-  x.click(w, 50, 25, patience);  // FILE
+  click_at(x, w, file_bar.at, patience);  // FILE
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  x.move(w, 50, 175);  // onto SAVE
+  move_to(x, w, row(save_item).at());  // onto SAVE
   ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
     Shows s(i);
     return file_items(s, &save_item);
@@ -54,14 +54,14 @@ TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
     x.press();
     ASSERT_TRUE(x.release(1, patience)) << "press " << i << " is still held";
   }
-  x.move(w, 50, 125);  // onto OPEN: the last thing it does is highlight it
+  move_to(x, w, row(open_item).at());  // onto OPEN: the last thing it does is highlight it
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     Shows s(i);
     return file_items(s, &open_item);
   }, behind_a_backlog));
   EXPECT_TRUE(menu->running()) << "ended by a write to a pipe nobody reads";
 
-  x.click(w, 50, 225, patience);  // EXIT still ends it, with status 0
+  click_at(x, w, row(exit_item).at(), patience);  // EXIT still ends it, with status 0
   const auto status = menu->wait_exit(patience);
   ASSERT_TRUE(status) << "still running after EXIT";
   ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);

@@ -5,6 +5,7 @@
 // when read back.
 #include <gtest/gtest.h>
 
+#include "gtest_check.h"
 #include "animation.h"
 #include "probe.h"
 #include "scratch.h"
@@ -38,7 +39,7 @@ const Depth depths[] = {
 
 struct Swatch {
   const char* name;
-  Rgb colour;
+  Colour colour;
 };
 
 void PrintTo(const Depth& d, std::ostream* os) { *os << d.depth << " bits"; }
@@ -47,7 +48,7 @@ class DepthTest : public ::testing::TestWithParam<Depth> {};
 
 // A window on the server, filled from left to right with one 10-pixel stripe per colour, each the
 // pixel the server allocates for it.
-Window paint_stripes(Display* dpy, const std::vector<Rgb>& colours) {
+Window paint_stripes(Display* dpy, const std::vector<Colour>& colours) {
   const int screen = DefaultScreen(dpy);
   const Window w =
       XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(10 * colours.size()), 10, 0, 0, 0);
@@ -86,7 +87,7 @@ TEST_P(DepthTest, WindowReadsBackInItsColoursWithinOneStepOfTheDisplaysBits) {
       {"blue 0.3 0.3 0.7", {0.3f, 0.3f, 0.7f}},
   };
   // the same colours a few steps darker: each must not pass for its own colour
-  std::vector<Rgb> colours;
+  std::vector<Colour> colours;
   for (const Swatch& s : swatches) colours.push_back(s.colour);
   for (const Swatch& s : swatches)
     colours.push_back({std::max(0.0f, s.colour.r - static_cast<float>(d.apart)),
@@ -100,7 +101,7 @@ TEST_P(DepthTest, WindowReadsBackInItsColoursWithinOneStepOfTheDisplaysBits) {
   const std::size_t n = std::size(swatches);
   for (std::size_t i = 0; i < n; ++i) {
     SCOPED_TRACE(swatches[i].name);
-    const Rgb c = swatches[i].colour;
+    const Colour c = swatches[i].colour;
     const Pixel got = img.at(static_cast<int>(10 * i + 5), 5);
     EXPECT_TRUE(matches(got, c)) << "expected " << describe(c) << ", observed " << describe(got);
     const auto one = x.pixel(w, static_cast<int>(10 * i + 5), 5);
@@ -125,7 +126,7 @@ TEST_P(DepthTest, PicturesKeptAsFilesKeepTheBitsTheyWereReadAt) {
   ASSERT_TRUE(server.ok()) << server.error();
   XSession x(server.name().c_str());
   ASSERT_TRUE(x.ok()) << "cannot connect to " << server.name();
-  const Rgb gray = {0.3f, 0.3f, 0.3f};
+  const Colour gray = {0.3f, 0.3f, 0.3f};
   const Window w = paint_stripes(x.display(), {gray, {0.7f, 0.7f, 0.7f}, {0.3f, 0.3f, 0.7f}});
   const Image img = x.image(w);
   ASSERT_FALSE(img.empty());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "needs.h"
+#include "gtest_check.h"
 #include "xserver.h"
 
 #include <chrono>

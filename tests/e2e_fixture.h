@@ -2,6 +2,8 @@
 // drive the real binary through the X server. Its standard output is a terminal unless a test says otherwise.
 #pragma once
 
+#include "gtest_check.h"
+#include "program.h"
 #include "scenario.h"
 
 #include <gtest/gtest.h>

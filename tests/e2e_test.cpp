@@ -19,26 +19,26 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
   play(edit_visit());
   EXPECT_EQ(menu->output(), "\nUNDO\n\nREDO\n");
 
-  x.click(w, 150, 25, patience);  // EDIT open
+  click_at(x, w, edit_bar.at, patience);  // EDIT open
   ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
-  x.move(w, 50, 25);  // onto FILE: the File menu in its place, EDIT left pressed, REDO left on screen
+  move_to(x, w, file_bar.at);  // onto FILE: the File menu in its place, EDIT left pressed, REDO left on screen
   EXPECT_TRUE(wait_view(x, w, switched_to_file, patience));
-  x.move(w, 150, 25);  // onto EDIT: the Edit menu again, FILE left pressed, EDIT blue
+  move_to(x, w, edit_bar.at);  // onto EDIT: the Edit menu again, FILE left pressed, EDIT blue
   EXPECT_TRUE(wait_view(x, w, switched_to_edit, patience));
-  x.move(w, 160, 25);
+  move_to(x, w, {edit_bar.at.x + 10, edit_bar.at.y});
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     return Shows(i).header(file_header, white).header(edit_header, pressed_gray).result();
   }, patience));
 }
 
 TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
-  x.click(w, 50, 25, patience);
+  click_at(x, w, file_bar.at, patience);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   const auto others = x.windows_titled("Open Menu");
   for (std::size_t n = 0; n < 2; ++n) {
     SCOPED_TRACE(n);
     const std::size_t from = menu->output().size();
-    x.click(w, 50, 125, patience);
+    click_at(x, w, row(open_item).at(), patience);
     EXPECT_TRUE(menu->wait_output("\nOpen \n", patience, from));
     const Window open = x.wait_window("Open Menu", patience, others, n);
     ASSERT_NE(open, 0u);
@@ -49,20 +49,20 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
     // Cleared and nothing of the menu in view: black on its first repaint, background gray on any
     // later one, and how many the server asks for first is its own affair (click_test counts them).
     EXPECT_TRUE(wait_view(x, open, [](const Image& i) {
-      const auto black_clear = Shows(i).area("whole window", {-250, 250, -250, 250}, black).result();
+      const auto black_clear = Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, black).result();
       if (black_clear) return black_clear;
-      return Shows(i).area("whole window", {-250, 250, -250, 250}, background_gray).result();
+      return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result();
     }, patience));
     // on a bare X server it lands over the main window: move it out of the way
     x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
     x.unmap(open);  // a later repaint clears to background gray
     x.map(open);
-    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-250, 250, -250, 250}, background_gray).result(); }, patience));
+    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result(); }, patience));
     // the main window is repainted where it was covered: the bar only, FILE still pressed
     ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
       return Shows(i).header(file_header, pressed_gray).header(edit_header, white).result();
     }, patience));
-    x.move(w, 50, 125);  // back onto OPEN brings the File menu back
+    move_to(x, w, row(open_item).at());  // back onto OPEN brings the File menu back
     ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
       Shows s(i);
       return file_items(s, &open_item);
@@ -83,7 +83,7 @@ TEST_F(E2eTest, ExitEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
-  x.click(w, 50, 25, patience);
+  click_at(x, w, file_bar.at, patience);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   x.unmap(w);
   x.map(w);
@@ -91,7 +91,7 @@ TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
     return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
         .area("dropdown area", dropdown_area, background_gray).no_label(open_item).result();
   }, patience));
-  x.move(w, 50, 175);  // onto SAVE: the dropdown comes back
+  move_to(x, w, row(save_item).at());  // onto SAVE: the dropdown comes back
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     Shows s(i);
     return file_items(s.header(file_header, pressed_gray), &save_item);
@@ -105,7 +105,7 @@ TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
 // program's handling of the release or without it: Wine takes a window unmapped from the X side for
 // one hidden by Windows, and a press held over that is not what Windows itself can do.)
 TEST_F(E2eTest, CoveredWhileTheButtonIsDownShowsTheBarOnlyOnceItIsUp) {
-  x.move(w, 50, 25);
+  move_to(x, w, file_bar.at);
   x.press();
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   x.unmap(w);
@@ -116,7 +116,7 @@ TEST_F(E2eTest, CoveredWhileTheButtonIsDownShowsTheBarOnlyOnceItIsUp) {
         .area("dropdown area", dropdown_area, background_gray).no_label(open_item).result();
   }, patience));
   if (menu->windows()) return;
-  x.move(w, 50, 125);  // onto OPEN
+  move_to(x, w, row(open_item).at());  // onto OPEN
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     Shows s(i);
     return file_items(s.header(file_header, pressed_gray), &open_item);
@@ -128,7 +128,7 @@ TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
   const int size = 800;  // the menu is painted 1.6 times as large
   auto cells = [&](bool edit_open, const Cell* lit) {
     return [=](const Image& i) {
-      if (i.width != size) return ::testing::AssertionFailure() << "width " << i.width;
+      if (i.width != size) return Fail() << "width " << i.width;
       Shows s(i);
       s.header(file_header, white).header(edit_header, edit_open ? pressed_gray : white)
           .area("bar filler", bar_filler, white);
@@ -145,9 +145,9 @@ TEST_F(E2eTest, AfterAResizePressesHitThePaintedCells) {
   // the program has seen its new size once it has repainted at that size
   ASSERT_TRUE(wait_view(x, w, cells(false, nullptr), patience));
   auto at = [&](int px) { return px * size / window_size; };  // pixel of the 500 x 500 layout, scaled
-  x.click(w, at(150), at(25), patience);  // EDIT as painted; unscaled this would be the bar filler
+  x.click(w, at(edit_bar.at.x), at(edit_bar.at.y), patience);  // EDIT as painted; unscaled this would be the bar filler
   ASSERT_TRUE(wait_view(x, w, cells(true, nullptr), patience));
-  x.move(w, at(150), at(75));  // onto UNDO as painted
+  x.move(w, at(row(undo_item).x), at(row(undo_item).y));  // onto UNDO as painted
   ASSERT_TRUE(wait_view(x, w, cells(true, &undo_item), patience));
   x.press();
   x.release(1, patience);

@@ -26,10 +26,10 @@ struct Row {
 
 // Presses OPEN and moves its window off the main one (a bare server puts it over it); the Open window.
 Window press_open(XSession& x, Window w, Child& menu) {
-  x.click(w, 50, 25, patience);  // FILE
+  click_at(x, w, file_bar.at, patience);  // FILE
   if (!wait_view(x, w, file_menu_open, patience)) return 0;
   const auto others = x.windows_titled("Open Menu");
-  x.click(w, 50, 125, patience);  // OPEN
+  click_at(x, w, row(open_item).at(), patience);  // OPEN
   if (!menu.wait_output("\nOpen \n", patience)) return 0;
   const Window open = x.wait_window("Open Menu", patience, others);
   if (open != 0) x.move_window(x.frame(open), 650, 0);
@@ -68,10 +68,10 @@ TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
       switch (row.end) {
         case End::exit_item:
           if (!row.open_first) {  // after OPEN the File menu is still open
-            x.click(w, 50, 25, patience);
+            click_at(x, w, file_bar.at, patience);
             ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
           }
-          x.click(w, 50, 225, patience);  // EXIT
+          click_at(x, w, ::row(exit_item).at(), patience);  // EXIT
           break;
         case End::close_main:
           x.close_window(w);

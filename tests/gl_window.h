@@ -3,10 +3,13 @@
 #pragma once
 
 #include "gl_picture.h"
+#include "gtest_check.h"
 #include "items.h"
 #include "main.h"
 #include "menu_draw.h"
+#include "menu_input.h"
 #include "menu_model.h"
+#include "model.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>
@@ -35,6 +38,21 @@ inline void set_flags(Flags f) {
   drop_new = f.sub;
 }
 
+// The painter of an item's cell (menu_draw.h); none for the submenu's cells, which print_subNew
+// paints whole.
+using Painter = void (*)(Rgb);
+inline Painter painter(const Item& i) {
+  struct Row {
+    const Cell* cell;
+    Painter paint;
+  };
+  static const Row painters[] = {{&new_item, print_new},   {&open_item, print_open}, {&save_item, print_save},
+                                 {&exit_item, print_exit}, {&undo_item, print_undo}, {&redo_item, print_redo}};
+  for (const Row& r : painters)
+    if (r.cell == i.cell) return r.paint;
+  return nullptr;
+}
+
 // The screen a state shows before a pointer event: the bar, and the open menu as a click leaves it,
 // painted item by item from the item table.
 inline void show(Flags f) {
@@ -42,7 +60,7 @@ inline void show(Flags f) {
   display();
   auto paint_white = [](Menu m) {
     for (const Item* i : menu_rows(m))
-      if (i->paint != nullptr) i->paint(white);
+      if (Painter paint = painter(*i)) paint(white);
   };
   if (f.menu) {
     paint_white(Menu::file);
@@ -51,6 +69,17 @@ inline void show(Flags f) {
   }
   if (f.edit) paint_white(Menu::edit);
   glFinish();
+}
+
+// A press of the button at the place, as the toolkit hands it to the program.
+inline void press(Place p, int button = GLUT_LEFT_BUTTON) { mouse_func(button, GLUT_DOWN, p.x, p.y); }
+
+// The pointer moved to the place, as the toolkit hands the motion to the program.
+inline void move_to(Place p) { hover(p.x, p.y); }
+
+// The window shows what the screen model paints after the same events (tests/oracle/model.h).
+inline ::testing::AssertionResult shows_model(const oracle::Model& m) {
+  return oracle::matches_model(m, testkit::read_front_buffer());
 }
 
 // What `f` writes to standard output.

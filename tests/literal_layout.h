@@ -61,8 +61,8 @@ constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // 1 
 // this GL driver chooses, measured when the test program starts (testkit/strokes.h): llvmpipe draws
 // the vertical lines at x = -150 on column 99, the last of the File column, and a horizontal line at a
 // cell boundary on the top row of the cell below it. The line is given here in world units.
-inline int column_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box({x0, y0, x1, y1}).c0; }
-inline int row_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box({x0, y0, x1, y1}).r0; }
+inline int column_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box(testkit::Line{x0, y0, x1, y1}).c0; }
+inline int row_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box(testkit::Line{x0, y0, x1, y1}).r0; }
 
 /* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count */
 struct Ink {

@@ -13,32 +13,32 @@
 TEST_F(E2eTest, ALongSessionAtItsOwnPaceKeepsMemoryFlat) {
   // the File menu open, then round its items; each step changes the pixel it is checked by
   struct Visit {
-    int x, y;
+    Place at;
     const Cell& cell;
     Rgb shows;
   };
   const Visit round[] = {
-      {50, 75, new_item, highlight_blue},       // NEW >: the submenu opens
-      {150, 125, sub_project, highlight_blue},  // PROJECT
-      {50, 125, open_item, highlight_blue},     // OPEN: the submenu goes
-      {50, 175, save_item, highlight_blue},
-      {50, 225, exit_item, highlight_blue},
-      {400, 400, exit_item, white},  // the background: the menu at rest
+      {row(new_item).at(), new_item, highlight_blue},        // NEW >: the submenu opens
+      {row(sub_project).at(), sub_project, highlight_blue},  // PROJECT
+      {row(open_item).at(), open_item, highlight_blue},      // OPEN: the submenu goes
+      {row(save_item).at(), save_item, highlight_blue},
+      {row(exit_item).at(), exit_item, highlight_blue},
+      {background, exit_item, white},  // the background: the menu at rest
   };
-  x.click(w, 50, 25, patience);
+  click_at(x, w, file_bar.at, patience);
   ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
   const auto g = x.geometry(w);
   ASSERT_TRUE(g);
   auto session = [&](int motions) {
     for (int i = 0; i < motions; ++i) {
       const Visit& v = round[i % std::size(round)];
-      x.move(*g, v.x, v.y);
+      x.move(*g, v.at.x, v.at.y);
       const int col = v.cell.rect.x1 - 5 + world_half, row = world_half - (v.cell.rect.y1 - 5);  // off the label
       const auto end = Clock::now() + patience;
       for (;;) {
         const auto p = x.pixel(w, col, row);
         if (p && matches(*p, v.shows)) break;
-        ASSERT_LT(Clock::now(), end) << "motion " << i << " to (" << v.x << ", " << v.y << ") never showed";
+        ASSERT_LT(Clock::now(), end) << "motion " << i << " to (" << v.at.x << ", " << v.at.y << ") never showed";
         std::this_thread::sleep_for(std::chrono::microseconds(100));
       }
     }

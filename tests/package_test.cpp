@@ -5,6 +5,8 @@
 // on the test's X server and paint their first frame. Nothing is installed into the system: the
 // scripts run with MENU_SETUP=check, which only checks that their packages are there.
 #include "needs.h"
+#include "gtest_check.h"
+#include "program.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "source_copy.h"

@@ -107,11 +107,12 @@ TEST_F(PaintTest, EditHeaderErasesTheFileColumnsRightBorder) {
 // Every File and Edit item by its row in the item table: its own painter, in the fill it is given.
 TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
   for (const Item& row : items) {
-    if (row.paint == nullptr) continue;  // the submenu's cells: print_subNew, below
+    const Painter paint = painter(row);
+    if (paint == nullptr) continue;  // the submenu's cells: print_subNew, below
     SCOPED_TRACE(item_name(row));
     for (Rgb c : {white, highlight_blue}) {
       glClear(GL_COLOR_BUFFER_BIT);
-      row.paint(c);
+      paint(c);
       const Image img = shot();
       EXPECT_TRUE(probe_rect(img, row.cell->text, row.cell->rect, c));
       EXPECT_TRUE(probe_label(img, *row.cell, c));
@@ -119,15 +120,10 @@ TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
   }
 }
 
-// The line between two File items, along the top of the lower one.
-Segment line_above(const Item& below) {
-  return {below.cell->rect.x0, below.cell->rect.y1, below.cell->rect.x1, below.cell->rect.y1};
-}
-
 TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
   const auto rows = menu_rows(Menu::file);
   for (const Item* i : rows)
-    if (i->cell != &exit_item) i->paint(i->cell == &open_item ? highlight_blue : white);
+    if (i->cell != &exit_item) painter(*i)(i->cell == &open_item ? highlight_blue : white);
   Image img = shot();
   for (std::size_t k = 1; k < rows.size(); ++k)
     EXPECT_TRUE(
@@ -192,8 +188,8 @@ TEST_F(PaintTest, ClearSubSaveLeavesTheBottomOfTheColumn) {
   print_file(highlight_blue);
   clearSubSave();
   const Image img = shot();
-  EXPECT_TRUE(probe_rect(img, "column from y 50", save_clear_rect, background_gray));
-  EXPECT_TRUE(probe_rect(img, "column below y 50", {split_x, edit_x1, row_y0(4), row_y1(4)}, white));
+  EXPECT_TRUE(probe_rect(img, "column under EDIT down to SAVE's bottom", save_clear_rect, background_gray));
+  EXPECT_TRUE(probe_rect(img, "column under EDIT below SAVE", {split_x, edit_x1, dropdown_y0, save_item.rect.y0}, white));
   EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, white));
 }
 
@@ -243,7 +239,7 @@ TEST_F(PaintTest, SubmenuPaintsEveryCellWhiteWithoutATopEdge) {
 // leaves no submenu cell on screen: those that the Edit items do not cover, print_redo erases.
 TEST_F(PaintTest, RedoErasesEverySubmenuCellTheEditItemsDoNotCover) {
   show(file_armed);
-  for (const Item* i : menu_rows(Menu::edit)) i->paint(white);
+  for (const Item* i : menu_rows(Menu::edit)) painter(*i)(white);
   const Image img = shot();
   Shows s(img);
   EXPECT_TRUE(edit_items(s).rest_background()) << "print_redo leaves a cell of the submenu on screen";

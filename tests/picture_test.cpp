@@ -33,14 +33,17 @@ struct Screen {
   std::vector<Label> labels;
 };
 
-void press(int x, int y) { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y); }
-
-// The same on every screen: the filler, the background right of the menus and below them.
-const std::vector<Spot> always = {
-    {"bar filler", 300, 25, white},         {"bar filler near its left edge", 205, 25, white},
-    {"right of the menus", 225, 125, gray}, {"right of the menus", 400, 300, gray},
-    {"below the menus", 50, 275, gray},     {"below the menus", 150, 400, gray},
-};
+// The same on every screen: the filler, the background right of the menus and below them, just
+// under the longest dropdown's last cell and far below it.
+std::vector<Spot> always() {
+  const Box& bottom = last_row(Menu::file).box;
+  return {
+      {"bar filler", 300, 25, white},         {"bar filler near its left edge", 205, 25, white},
+      {"right of the menus", 225, 125, gray}, {"right of the menus", 400, 300, gray},
+      {"below the menus", (bottom.c0 + bottom.c1) / 2, bottom.r1 + 26, gray},
+      {"below the menus", 150, 400, gray},
+  };
+}
 
 /* the items' part of a screen, from their rows in the item table */
 
@@ -60,9 +63,8 @@ void add_lines_between(Screen& s, Menu m) {
   const auto rows = menu_rows(m);
   for (std::size_t k = 1; k < rows.size(); ++k) {
     const Box& b = rows[k]->box;
-    const int y = 250 - b.r0, x0 = b.c0 - 250, x1 = b.c1 + 1 - 250;
-    s.spots.push_back(
-        {text_of(*rows[k - 1]) + " | " + text_of(*rows[k]), (b.c0 + b.c1) / 2, row_of(x0, y, x1, y), black});
+    s.spots.push_back({text_of(*rows[k - 1]) + " | " + text_of(*rows[k]), (b.c0 + b.c1) / 2,
+                       testkit::stroke_box(line_above(*rows[k])).r0, black});
   }
 }
 // The column under EDIT below the menu's last cell: background down to the bottom of the dropdowns.
@@ -79,6 +81,10 @@ std::vector<Screen> screens() {
   const int divider = column_of(-150, 250, -150, 200), border = column_of(-150, 250, -150, 0);
   const auto sub = menu_rows(Menu::submenu);
   const int submenu_left = column_of(-150, 250 - sub.front()->box.r0, -150, 250 - sub.back()->box.r1 - 1);
+  // the bottom of the dropdowns is the bottom of the File column's last cell; the column border is
+  // probed beside the File items it runs along
+  const Box& bottom = last_row(Menu::file).box;
+  const Item &new_row = row(::new_item), &exit_row = row(::exit_item);
   std::vector<Screen> out = {
       {"first frame",
        [] {},
@@ -86,27 +92,27 @@ std::vector<Screen> screens() {
         {"EDIT", 150, 5, white},
         {"header divider", divider, 25, black},
         {"under FILE", 50, 75, gray},
-        {"under FILE, bottom", 3, 246, gray},
+        {"under FILE, bottom", bottom.c0 + 3, bottom.r1 - 3, gray},
         {"under EDIT", 150, 75, gray},
-        {"under EDIT, bottom", 196, 246, gray},
+        {"under EDIT, bottom", 196, bottom.r1 - 3, gray},
         {"column border", border, 125, gray}},
        {{"FILE", file_header, file_ink},
         {"EDIT", edit_header, edit_ink},
         {"NEW > cell", file_row(1), no_ink},
         {"UNDO cell", edit_row(1), no_ink}}},
       {"File menu open",
-       [] { press(50, 25); },
+       [] { press(file_bar.at); },
        {{"FILE", 50, 5, pressed},
         {"EDIT", 150, 5, white},
         {"header divider", divider, 25, black},
-        {"column border at NEW >", border, 75, black},
-        {"column border at EXIT", border, 225, black},
+        {"column border at NEW >", border, new_row.y, black},
+        {"column border at EXIT", border, exit_row.y, black},
         {"under EDIT", 150, 55, gray},
         {"under EDIT, top row", 150, 50, gray},
-        {"under EDIT, bottom", 150, 246, gray}},
+        {"under EDIT, bottom", 150, bottom.r1 - 3, gray}},
        {{"FILE", file_header, file_ink}, {"EDIT", edit_header, edit_ink}, {"UNDO cell", edit_row(1), no_ink}}},
       {"New submenu shown",
-       [] { press(50, 25), hover(50, 75); },
+       [] { press(file_bar.at), move_to(row(::new_item).at()); },
        {{"FILE", 50, 5, pressed},
         {"EDIT", 150, 5, white},
         {"header divider", divider, 25, black},
@@ -115,7 +121,7 @@ std::vector<Screen> screens() {
         {"left of the submenu", submenu_left, 125, black}},
        {}},
       {"Edit menu open",
-       [] { press(150, 25); },
+       [] { press(edit_bar.at); },
        {{"FILE", 50, 5, white},
         {"EDIT", 150, 5, pressed},
         {"header divider", divider, 25, black},
@@ -148,7 +154,7 @@ TEST_F(PictureTest, ScreensHoldTheirColoursAndLabelsToThePixel) {
     const testkit::Image img = shot();
     ASSERT_EQ(img.width, 500);
     ASSERT_EQ(img.height, 500);
-    std::vector<Spot> spots = always;
+    std::vector<Spot> spots = always();
     spots.insert(spots.end(), s.spots.begin(), s.spots.end());
     for (const Spot& p : spots) {
       const testkit::Pixel got = img.at(p.col, p.row);

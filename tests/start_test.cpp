@@ -1,5 +1,7 @@
 // The real program starting on the test's X server: its window, where it is, and its first frame
 // as the X server shows it, with and without command-line arguments the toolkit does not know.
+#include "gtest_check.h"
+#include "program.h"
 #include "scenario.h"
 #include "strokes.h"
 

@@ -12,12 +12,22 @@
 
 // Motions and presses sent faster than the program paints them: they queue up in the program's X
 // connection and are answered in turn, and it comes out of the flood answering and showing what it must.
+// Whether a press there could open a window or end the program: in the hit band of such an item, or a
+// pixel beside it.
+static bool opens_or_ends(int px, int py) {
+  for (const Item& i : items) {
+    if (i.press != OnPress::opens_window && i.press != OnPress::ends_program) continue;
+    if (px >= i.box.c0 - 1 && px <= right_col(i) + 1 && py >= top_row(i) - 1 && py <= bottom_row(i) + 1) return true;
+  }
+  return false;
+}
+
 TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
   std::mt19937 rng(1222);
   auto around = [&] { return static_cast<int>(rng() % 600) - 50; };  // in and around the window
   for (int i = 0; i < 20000; ++i) {
     const int px = around(), py = around();
-    const bool open_or_exit_place = px >= -1 && px <= 101 && py >= 99 && py <= 251;
+    const bool open_or_exit_place = opens_or_ends(px, py);
     // a press outside the window is the desktop's: a window manager opens its own menus there
     const bool inside = px >= 0 && px < window_size && py >= 0 && py < window_size;
     x.move(w, px, py);
@@ -31,10 +41,10 @@ TEST_F(E2eTest, FloodOfMotionsAndPressesLeavesItAnswering) {
   }
   ASSERT_TRUE(menu->running()) << menu->errors();
 
-  x.click(w, 400, 400, patience);  // the background: everything closes
+  click_at(x, w, background, patience);  // the background: everything closes
   // either may be seen while the flood is still being answered, which shows it answering too
   EXPECT_TRUE(wait_view(x, w, bar_only, behind_a_backlog));
-  x.move(w, 50, 25);
+  move_to(x, w, file_bar.at);
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) { return Shows(i).header(file_header, highlight_blue).result(); },
                         behind_a_backlog));
   menu->pump();
@@ -49,9 +59,9 @@ TEST_F(E2eTest, EveryButtonOpensAndCloses) {
   const int buttons = menu->windows() ? 5 : 7;
   for (int button = 1; button <= buttons; ++button) {
     SCOPED_TRACE(button);
-    x.click(w, 50, 25, patience, button);
+    x.click(w, file_bar.at.x, file_bar.at.y, patience, button);
     EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));
-    x.click(w, 400, 400, patience, button);
+    x.click(w, background.x, background.y, patience, button);
     EXPECT_TRUE(wait_view(x, w, bar_only, patience));
   }
 }
@@ -63,8 +73,8 @@ TEST_F(E2eTest, OnePixelWindowAndBack) {
   // program crashes inside Mesa softpipe's read-back of the window, in XGetSubImage.)
   ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
     return i.width == 1 && matches(i.at(0, 0), background_gray)
-               ? ::testing::AssertionSuccess()
-               : ::testing::AssertionFailure() << i.width << " x " << i.height << ", " << describe(i.at(0, 0));
+               ? Pass()
+               : Fail() << i.width << " x " << i.height << ", " << describe(i.at(0, 0));
   }, patience));
   x.click(w, 0, 0, patience);  // the File header at any size: (0, 0) maps to the window's top-left corner
   x.move(w, 30, 30);  // outside the 1 x 1 window now
@@ -74,9 +84,9 @@ TEST_F(E2eTest, OnePixelWindowAndBack) {
     return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
         .area("dropdown area", dropdown_area, background_gray).result();
   }, patience));
-  x.click(w, 400, 400, patience);
+  click_at(x, w, background, patience);
   EXPECT_TRUE(wait_view(x, w, bar_only, patience));
-  x.click(w, 150, 25, patience);
+  click_at(x, w, edit_bar.at, patience);
   EXPECT_TRUE(wait_view(x, w, edit_menu_open, patience));
   EXPECT_TRUE(menu->running());
 }

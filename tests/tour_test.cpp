@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "gtest_check.h"
+#include "menu_model.h"
 #include "animation.h"
 #include "scratch.h"
 #include "xsession.h"

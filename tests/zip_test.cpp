@@ -3,6 +3,8 @@
 // holds menu.exe, the README and the licence in one folder; menu.exe asks for none but Windows' own
 // DLLs, carries the hardening the PE linker gives, and runs under Wine: its window, its first frame,
 // and a File menu that stays open once the button is up.
+#include "gtest_check.h"
+#include "program.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "source_copy.h"
@@ -74,9 +76,9 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
   const Window w = x.wait_window("Menu", patience);
   ASSERT_NE(w, 0u) << menu.errors();
   EXPECT_TRUE(wait_view(x, w, bar_only, patience));
-  x.click(w, 50, 25, patience);  // FILE: open once the button is up
+  click_at(x, w, file_bar.at, patience);  // FILE: open once the button is up
   EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));
-  x.click(w, 50, 225, patience);  // EXIT
+  click_at(x, w, row(exit_item).at(), patience);  // EXIT
   const auto ended = menu.wait_exit(patience);
   ASSERT_TRUE(ended) << "still running after EXIT";
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0);

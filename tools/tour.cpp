@@ -6,6 +6,7 @@
 //   tour [--out DIR]      (default DIR: tour)
 //   tour --steps          prints the steps it plays as JSON, and plays nothing
 #include "animation.h"
+#include "program.h"
 #include "scenario.h"
 #include "strokes.h"
 

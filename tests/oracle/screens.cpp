@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "../tests/items.h"
-#include "strokes.h"
+#include "items.h"
+#include "menu_probes.h"
 
 namespace testkit {
 
-void Shows::add(const ::testing::AssertionResult& r) {
+void Shows::add(const Check& r) {
   if (!r) failures_ += std::string("\n") + r.message();
 }
 
@@ -59,7 +59,9 @@ static std::string place_of(PixelPos p) {
     if (i.box.c0 <= p.col && p.col <= i.box.c1 && i.box.r0 <= p.row && p.row <= i.box.r1)
       names += (names.empty() ? "" : " / ") + item_name(i);
   if (!names.empty()) return "the cell of " + names;
-  return std::string(p.col < 100 ? "the File column" : "the column under EDIT") + ", row " + std::to_string(p.row / 50);
+  const int rows_of_cells = file_bar.box.r1 - file_bar.box.r0 + 1;  // a row of cells is a bar high
+  return std::string(p.col < edit_bar.box.c0 ? "the File column" : "the column under EDIT") + ", row " +
+         std::to_string(p.row / rows_of_cells);
 }
 
 Shows& Shows::rest_background() {
@@ -102,23 +104,24 @@ Shows& Shows::rest_background() {
         left.push_back({place, at, seen, 1});
     }
   for (const Left& l : left)
-    add(::testing::AssertionFailure() << "left on screen in " << l.place << ", which this view does not show: "
+    add(Fail() << "left on screen in " << l.place << ", which this view does not show: "
                                       << l.count << " pixels not background gray, the first at (" << l.first.col << ", "
                                       << l.first.row << "): expected " << describe(background_gray) << ", observed "
                                       << describe(l.seen));
   return *this;
 }
 
-::testing::AssertionResult Shows::result() const {
-  if (failures_.empty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << failures_;
+Check Shows::result() const {
+  if (failures_.empty()) return Pass();
+  return Fail() << failures_;
 }
 
 static Rgb lit_or_white(const Cell* lit, const Cell& c) { return lit == &c ? highlight_blue : white; }
 
-// The line between two cells of a column, one above the other, drawn left to right.
-static Segment line_between(const Cell& above, const Cell& below) {
-  return {below.rect.x0, below.rect.y1, below.rect.x1, above.rect.y0};
+// The line between two cells of a column, one above the other (items.h).
+static Segment line_between(const Item& below) {
+  const testkit::Line l = line_above(below);
+  return {l.x0, l.y0, l.x1, l.y1};
 }
 static std::string between(const Item* above, const Item* below) {
   return item_name(*above) + " | " + item_name(*below);
@@ -128,7 +131,7 @@ Shows& file_items(Shows& s, const Cell* lit) {
   const auto rows = menu_rows(Menu::file);
   for (const Item* i : rows) s.cell(*i->cell, lit_or_white(lit, *i->cell));
   for (std::size_t k = 1; k < rows.size(); ++k)
-    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
+    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   const Rect& top = rows.front()->cell->rect;
   // print_new draws the top of the column under EDIT, which a submenu painted after it covers; print_exit
   // draws the column's border, which print_edit erases
@@ -139,7 +142,7 @@ Shows& edit_items(Shows& s, const Cell* lit) {
   const auto rows = menu_rows(Menu::edit);
   for (const Item* i : rows) s.cell(*i->cell, lit_or_white(lit, *i->cell));
   for (std::size_t k = 1; k < rows.size(); ++k)
-    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
+    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   s.area("File column", file_column_rect, background_gray);
   // With REDO lit, UNDO is painted after it and covers the top edge that print_redo drew, where this
   // driver draws that edge on UNDO's top row; a picture that still shows it was read between the two
@@ -156,12 +159,27 @@ Shows& submenu(Shows& s, const Cell* lit) {
   const auto rows = menu_rows(Menu::submenu);
   for (const Item* i : rows) s.cell(*i->cell, lit_or_white(lit, *i->cell));
   for (std::size_t k = 1; k < rows.size(); ++k)
-    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k - 1]->cell, *rows[k]->cell));
+    s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   const Rect& top = rows.front()->cell->rect;
   return s.stroke("left of the submenu", {top.x0, top.y1, top.x0, rows.back()->cell->rect.y0});
 }
 
-::testing::AssertionResult file_menu_open(const Image& img) {
+Check headers(const Image& img, Rgb file, Rgb edit) {
+  return Shows(img).header(file_header, file).header(edit_header, edit).area("bar filler", bar_filler, white);
+}
+
+Check new_submenu_lit(const Image& img, const Cell* lit) {
+  Shows s(img);
+  file_items(s.header(file_header, pressed_gray), &new_item);
+  return submenu(s, lit).rest_background();
+}
+
+Check edit_item_lit(const Image& img, const Cell& lit) {
+  Shows s(img);
+  return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
+}
+
+Check file_menu_open(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray), nullptr)
       .stroke("File column border", file_right_border)
@@ -169,7 +187,7 @@ Shows& submenu(Shows& s, const Cell* lit) {
       .rest_background();
 }
 
-::testing::AssertionResult file_menu_open_over_edit(const Image& img) {
+Check file_menu_open_over_edit(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray), nullptr)
       .stroke("File column border", file_right_border)
@@ -178,24 +196,24 @@ Shows& submenu(Shows& s, const Cell* lit) {
       .rest_background();
 }
 
-::testing::AssertionResult switched_to_file(const Image& img) {
+Check switched_to_file(const Image& img) {
   Shows s(img);
   return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray))
       .cell(redo_item, white)
       .rest_background();
 }
 
-::testing::AssertionResult switched_to_edit(const Image& img) {
+Check switched_to_edit(const Image& img) {
   Shows s(img);
   return edit_items(s.header(file_header, pressed_gray).header(edit_header, highlight_blue)).rest_background();
 }
 
-::testing::AssertionResult edit_menu_open(const Image& img) {
+Check edit_menu_open(const Image& img) {
   Shows s(img);
   return edit_items(s.header(edit_header, pressed_gray), nullptr).rest_background();
 }
 
-::testing::AssertionResult bar_only(const Image& img) {
+Check bar_only(const Image& img) {
   Shows s(img);
   s.header(file_header, white)
       .header(edit_header, white)

@@ -2,8 +2,9 @@
 // the in-process handler tests and the end-to-end tests, which read the same picture from the X server.
 #pragma once
 
-#include "probe.h"
+#include "menu_probes.h"
 
+#include <utility>
 #include <vector>
 
 namespace testkit {
@@ -27,11 +28,15 @@ class Shows {
   // on screen fails, naming that cell and its first differing pixel. Called last, once the view has
   // named what it shows.
   Shows& rest_background();
-  ::testing::AssertionResult result() const;
-  operator ::testing::AssertionResult() const { return result(); }
+  Check result() const;
+  operator Check() const { return result(); }  // NOLINT: a group of probes is a check
+  template <class R, class = decltype(ResultOf<R>::from(std::declval<const Check&>()))>
+  operator R() const {  // NOLINT: and a test framework's result, as a Check is
+    return ResultOf<R>::from(result());
+  }
 
  private:
-  void add(const ::testing::AssertionResult& r);
+  void add(const Check& r);
   const Image& img_;
   std::string failures_;
   std::vector<Rect> named_;       // cells, areas and leftovers, world units
@@ -45,18 +50,25 @@ Shows& edit_items(Shows& s, const Cell* lit = nullptr);
 // The submenu in its cells, all white but `lit`, the lines between them and its left edge.
 Shows& submenu(Shows& s, const Cell* lit = nullptr);
 
-::testing::AssertionResult file_menu_open(const Image& img);  // as a click on FILE leaves it
+// The headers in their fills and the bar filler white.
+Check headers(const Image& img, Rgb file, Rgb edit);
+// The open File menu, NEW > lit, and the submenu with `lit` (if any) lit.
+Check new_submenu_lit(const Image& img, const Cell* lit);
+// The open Edit menu with `lit` lit.
+Check edit_item_lit(const Image& img, const Cell& lit);
+
+Check file_menu_open(const Image& img);  // as a click on FILE leaves it
 // A click on FILE with the Edit menu open: the File menu in its place, and EDIT still pressed gray and
 // REDO still on screen, since that branch repaints neither (print_exit erases UNDO's cell only).
-::testing::AssertionResult file_menu_open_over_edit(const Image& img);
+Check file_menu_open_over_edit(const Image& img);
 // The open Edit menu, then the pointer onto FILE: the File menu in its place, and EDIT still pressed
 // gray and REDO still on screen, since nothing on that call repaints them.
-::testing::AssertionResult switched_to_file(const Image& img);
+Check switched_to_file(const Image& img);
 // The open File menu, then the pointer onto EDIT: the Edit menu in its place, FILE still pressed gray
 // and EDIT in the blue it got before the flags changed.
-::testing::AssertionResult switched_to_edit(const Image& img);
-::testing::AssertionResult edit_menu_open(const Image& img);  // as a click on EDIT leaves it
+Check switched_to_edit(const Image& img);
+Check edit_menu_open(const Image& img);  // as a click on EDIT leaves it
 // The bare bar on background, no menu shown: the first frame, and what a click on the background leaves.
-::testing::AssertionResult bar_only(const Image& img);
+Check bar_only(const Image& img);
 
 }  // namespace testkit

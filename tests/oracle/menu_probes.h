@@ -1,0 +1,48 @@
+// The kit's probes (testkit/probe.h, testkit/strokes.h) on the menu's own rectangles, cells and
+// strokes, as the menu's geometry types give them.
+#pragma once
+
+#include "menu_model.h"
+#include "probe.h"
+#include "strokes.h"
+
+#include <algorithm>
+#include <string>
+
+namespace testkit {
+
+inline Area area(const Rect& r) { return {r.x0, r.x1, r.y0, r.y1}; }
+inline Line line(const Segment& s) { return {s.x0, s.y0, s.x1, s.y1}; }
+
+inline Check probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c) {
+  return probe_rect(img, name, area(r), c);
+}
+inline Check probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+  return probe_stroke(img, name, line(s), c);
+}
+inline Check probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
+  return probe_no_stroke(img, name, line(s), c);
+}
+inline PixelBox stroke_box(const Segment& s) { return stroke_box(line(s)); }
+
+// Where a cell's label lies: from its origin rightwards and upwards, kept off the cell's edges.
+inline Area label_box(const Cell& cell) {
+  const Rect& r = cell.rect;
+  return {cell.label_x() - 2, std::min(cell.label_x() + 90, r.x1 - 3), cell.label_y() - 2,
+          std::min(cell.label_y() + 26, r.y1 - 3)};
+}
+inline std::string cell_name(const Cell& cell) {
+  const Rect& r = cell.rect;
+  return "cell (" + std::to_string(r.x0) + ".." + std::to_string(r.x1) + ", " + std::to_string(r.y0) + ".." +
+         std::to_string(r.y1) + ")";
+}
+// The cell's label is drawn in black on the fill.
+inline Check probe_label(const Image& img, const Cell& cell, Rgb fill) {
+  return probe_label(img, std::string("label \"") + cell.text + "\" of " + cell_name(cell), label_box(cell), fill);
+}
+// The cell shows no label.
+inline Check probe_no_label(const Image& img, const Cell& cell) {
+  return probe_no_label(img, std::string("no label \"") + cell.text + "\" in " + cell_name(cell), label_box(cell));
+}
+
+}  // namespace testkit

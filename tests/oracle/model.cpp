@@ -1,0 +1,443 @@
+#include "model.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+
+namespace oracle {
+
+const char* const press_branch_names[] = {"open the File menu",
+                                          "open the Edit menu",
+                                          "show the New submenu",
+                                          "OPEN",
+                                          "SAVE",
+                                          "EXIT",
+                                          "New, then File",
+                                          "New, then Project",
+                                          "UNDO",
+                                          "REDO",
+                                          "close the menus"};
+const char* const hover_branch_names[] = {"the File header",
+                                          "the Edit header",
+                                          "UNDO",
+                                          "REDO",
+                                          "NEW >",
+                                          "the submenu File cell",
+                                          "the submenu Project cell",
+                                          "OPEN",
+                                          "SAVE",
+                                          "EXIT",
+                                          "nothing"};
+
+namespace {
+
+constexpr int size = 500;  // pixels a side of the main window; world units run from -250 to 250
+constexpr int half = size / 2;
+
+using literal::black;
+using literal::blue;
+using literal::gray;
+using literal::pressed;
+using literal::white;
+
+/* the layout, from the item table: the bar's headers and the items' cells, in window pixels */
+const Box& bar() { return file_bar.box; }  // the bar's rows: the headers are a bar high
+int dropdown_bottom() {                    // the last row of the longest dropdown
+  int r = bar().r1;
+  for (const Item& i : items) r = std::max(r, i.box.r1);
+  return r;
+}
+Box file_column() { return {file_bar.box.c0, file_bar.box.c1, bar().r1 + 1, dropdown_bottom()}; }
+Box edit_column() { return {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()}; }
+Box bar_filler() { return {edit_bar.box.c1 + 1, size - 1, bar().r0, bar().r1}; }
+
+/* world units of the edges, for the strokes: x of a column's left edge, y of a row's top and bottom */
+int left_x(const Box& b) { return b.c0 - half; }
+int right_x(const Box& b) { return b.c1 + 1 - half; }
+int top_y(const Box& b) { return half - b.r0; }
+int bottom_y(const Box& b) { return half - 1 - b.r1; }
+int split() { return left_x(edit_bar.box); }  // the File column | the column under EDIT
+
+bool inside(const Box& b, int c, int r) { return b.c0 <= c && c <= b.c1 && b.r0 <= r && r <= b.r1; }
+bool overlaps(const Box& a, const Box& b) { return a.c0 <= b.c1 && b.c0 <= a.c1 && a.r0 <= b.r1 && b.r0 <= a.r1; }
+
+/* hit bands at a window pixel, closed at both ends: a band takes the pixel row and column just past
+   its cell's box */
+bool file_col(long long x) { return file_bar.box.c0 <= x && x <= right_col(file_bar); }
+bool edit_col(long long x) { return edit_bar.box.c0 <= x && x <= right_col(edit_bar); }
+bool on_bar(long long y) { return top_row(file_bar) <= y && y <= bottom_row(file_bar); }
+bool on(const Cell& c, long long x, long long y) {
+  const Item& i = row(c);
+  return i.box.c0 <= x && x <= right_col(i) && top_row(i) <= y && y <= bottom_row(i);
+}
+
+std::string said(const Cell& c) { return row(c).message; }
+
+std::vector<Slot> make_slots() {
+  std::vector<Slot> out = {{"File header", file_bar.box}, {"Edit header", edit_bar.box}};
+  auto add = [&](const std::string& name, Box b) {
+    for (Slot& s : out)
+      if (s.box.c0 == b.c0 && s.box.r0 == b.r0) {
+        s.name += " / " + name;
+        return;
+      }
+    out.push_back({name, b});
+  };
+  for (const Item& i : items) add(item_name(i) + " cell", i.box);
+  const int h = bar().r1 - bar().r0 + 1;  // a cell is a bar high
+  for (int n = 1, r0 = bar().r1 + 1; r0 + h - 1 <= dropdown_bottom(); ++n, r0 += h) {
+    const Box b{edit_bar.box.c0, edit_bar.box.c1, r0, r0 + h - 1};
+    bool taken = false;
+    for (const Slot& s : out) taken = taken || (s.box.c0 == b.c0 && s.box.r0 == b.r0);
+    if (!taken) out.push_back({"Edit column row " + std::to_string(n), b});
+  }
+  return out;
+}
+
+std::size_t slot_of(const Box& b) {
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (slots()[s].box.c0 == b.c0 && slots()[s].box.r0 == b.r0) return s;
+  return 0;
+}
+
+}  // namespace
+
+const std::vector<Slot>& slots() {
+  static const std::vector<Slot> all = make_slots();
+  return all;
+}
+
+Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray), label_(slots().size(), nullptr) {}
+
+/* drawing steps: a fill covers the pixels whose centres lie inside, a line the pixels where this
+   driver was measured to put it */
+void Model::fill(Bytes c, const Box& b) {
+  for (int r = std::max(b.r0, 0); r <= std::min(b.r1, size - 1); ++r)
+    for (int col = std::max(b.c0, 0); col <= std::min(b.c1, size - 1); ++col)
+      colour_[static_cast<std::size_t>(r) * size + col] = c;
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (overlaps(b, slots()[s].box)) label_[s] = nullptr;
+}
+void Model::line(Bytes c, int x0, int y0, int x1, int y1) {
+  const testkit::PixelBox p = testkit::stroke_box(testkit::Line{x0, y0, x1, y1});
+  for (int r = std::max(p.r0, 0); r <= std::min(p.r1, size - 1); ++r)
+    for (int col = std::max(p.c0, 0); col <= std::min(p.c1, size - 1); ++col)
+      colour_[static_cast<std::size_t>(r) * size + col] = c;
+}
+void Model::cell(const Item& i, Bytes c) {
+  fill(c, i.box);
+  label_[slot_of(i.box)] = i.ink;
+}
+
+/* the painters */
+void Model::print_file(Bytes c) {
+  fill(menu_drop ? pressed : c, file_bar.box);
+  label_[slot_of(file_bar.box)] = file_bar.ink;
+  line(black, split(), top_y(bar()), split(), bottom_y(bar()));  // the header divider
+}
+void Model::print_edit(Bytes c) {
+  fill(edit_drop ? pressed : c, edit_bar.box);
+  fill(white, bar_filler());
+  label_[slot_of(edit_bar.box)] = edit_bar.ink;
+  line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+  line(gray, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
+}
+// An item's own painter: its cell, then the strokes of its own that NEW >, EXIT and REDO draw.
+void Model::print(const Item& i, Bytes c) {
+  if (i.cell == &::exit_item) return print_exit(c);
+  if (i.cell == &::redo_item) return print_redo(c);
+  cell(i, c);
+  if (i.cell == &::new_item) line(black, split(), bottom_y(bar()), right_x(edit_bar.box), bottom_y(bar()));
+}
+void Model::print_exit(Bytes c) {
+  cell(row(::exit_item), c);
+  fill(gray, menu_rows(Menu::submenu).front()->box);  // the submenu's first cell
+  separators();
+  line(black, split(), top_y(bar()), split(), bottom_y(file_column()));  // the File column's border
+  line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+}
+void Model::print_redo(Bytes c) {
+  const Item& r = row(::redo_item);
+  fill(c, r.box);
+  fill(gray, file_column());
+  label_[slot_of(r.box)] = r.ink;
+  lines_between(Menu::edit);
+  line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
+}
+// Every File item white but `lit`, EXIT last: its lines go on top of the others' fills. The routines
+// paint them in orders of their own; the cells do not overlap, so the order shows only in the lines.
+void Model::file_items(const Cell* lit) {
+  for (const Item* i : menu_rows(Menu::file))
+    if (i->cell != &::exit_item) print(*i, i->cell == lit ? blue : white);
+  print_exit(lit == &::exit_item ? blue : white);
+}
+void Model::edit_items(const Cell* lit, const std::vector<const Item*>& order) {
+  for (const Item* i : order) print(*i, i->cell == lit ? blue : white);
+}
+void Model::clearSubNew() {
+  print_file(white);
+  fill(gray, edit_column());
+  line(gray, split(), top_y(bar()), split(), bottom_y(bar()));
+}
+void Model::clearSubSave() {  // the column under EDIT, from the bar down to SAVE's bottom
+  print_file(white);
+  fill(gray, {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, row(::save_item).box.r1});
+}
+// the line along the top of each cell but the first, drawn left to right
+void Model::lines_between(Menu m) {
+  const auto rows = menu_rows(m);
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    const testkit::Line l = line_above(*rows[k]);
+    line(black, l.x0, l.y0, l.x1, l.y1);
+  }
+}
+void Model::separators() { lines_between(Menu::file); }
+// the submenu: `lit` blue first, if any, then the other cells white top to bottom, the lines between
+// them, its left edge and its labels
+void Model::submenu(const Cell* lit) {
+  const auto rows = menu_rows(Menu::submenu);
+  for (const Item* i : rows)
+    if (i->cell == lit) cell(*i, blue);
+  for (const Item* i : rows)
+    if (i->cell != lit) cell(*i, white);
+  lines_between(Menu::submenu);
+  line(black, split(), top_y(rows.front()->box), split(), bottom_y(rows.back()->box));
+}
+
+void Model::display() {
+  fill(gray, {0, size - 1, 0, size - 1});
+  print_file(white);
+  print_edit(white);
+}
+
+void Model::show(Flags f) {
+  menu_drop = f.menu, edit_drop = f.edit, drop_new = f.sub;
+  display();
+  if (f.menu) {
+    for (const Item* i : menu_rows(Menu::file)) print(*i, white);
+    print_exit(white);
+    if (f.sub) submenu(nullptr);
+  }
+  if (f.edit)
+    for (const Item* i : menu_rows(Menu::edit)) print(*i, white);
+}
+
+namespace {
+std::vector<const Item*> bottom_up() {
+  auto rows = menu_rows(Menu::edit);
+  return {rows.rbegin(), rows.rend()};
+}
+std::vector<const Item*> lit_first(const Cell& lit) {
+  std::vector<const Item*> out = {&row(lit)};
+  for (const Item* i : menu_rows(Menu::edit))
+    if (i->cell != &lit) out.push_back(i);
+  return out;
+}
+}  // namespace
+
+/* the pointer routines, branch by branch in their order */
+PressBranch Model::press_branch(long long x, long long y) const {
+  if (file_col(x) && on_bar(y) && menu_drop == 0) return PressBranch::open_file_menu;
+  if (edit_col(x) && on_bar(y) && edit_drop == 0) return PressBranch::open_edit_menu;
+  if (on(::new_item, x, y) && menu_drop == 1) return PressBranch::show_submenu;
+  if (on(::open_item, x, y) && menu_drop == 1) return PressBranch::open_window;
+  if (on(::save_item, x, y) && menu_drop == 1) return PressBranch::save;
+  if (on(::exit_item, x, y) && menu_drop == 1) return PressBranch::exit;
+  if (on(::sub_file, x, y) && menu_drop == 1 && drop_new == 1) return PressBranch::new_file;
+  if (on(::sub_project, x, y) && menu_drop == 1 && drop_new == 1) return PressBranch::new_project;
+  if (on(::undo_item, x, y) && edit_drop == 1) return PressBranch::undo;
+  if (on(::redo_item, x, y) && edit_drop == 1) return PressBranch::redo;
+  return PressBranch::close_menus;
+}
+
+void Model::press(long long x, long long y) {
+  out.clear();
+  const PressBranch branch = press_branch(x, y);
+  ++press_taken[branch];
+  switch (branch) {
+    case PressBranch::open_file_menu:
+      edit_drop = 0, menu_drop = 1;
+      print_file(gray);
+      file_items();
+      separators();
+      line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+      break;
+    case PressBranch::open_edit_menu:
+      print_edit(pressed), edit_items(nullptr, bottom_up());
+      menu_drop = 0, edit_drop = 1;
+      lines_between(Menu::edit);
+      line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
+      break;
+    case PressBranch::show_submenu:
+      clearSubNew();
+      submenu(nullptr);
+      break;
+    case PressBranch::open_window:
+      ++windows;
+      out = said(::open_item);
+      break;
+    case PressBranch::save:
+      clearSubSave();
+      out = said(::save_item);
+      break;
+    case PressBranch::exit:
+      ended = true;
+      out = said(::exit_item);
+      break;
+    case PressBranch::new_file:
+      out = said(::sub_file);
+      break;
+    case PressBranch::new_project:
+      out = said(::sub_project);
+      break;
+    case PressBranch::undo:
+      edit_items(&::undo_item, lit_first(::undo_item));
+      out = said(::undo_item);
+      break;
+    case PressBranch::redo:
+      edit_items(&::redo_item, lit_first(::redo_item));
+      out = said(::redo_item);
+      break;
+    case PressBranch::close_menus:
+    case PressBranch::count:
+      menu_drop = 0, edit_drop = 0;
+      print_edit(white), print_file(white);
+      fill(gray, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
+      break;
+  }
+}
+
+void Model::hover(long long x, long long y) {
+  out.clear();
+  if (file_col(x) && on_bar(y)) {
+    ++hover_taken[HoverBranch::file_header];
+    print_file(blue), print_edit(white);
+    if (menu_drop) clearSubNew(), print(row(::new_item), white), print_exit(white);  // the others stay
+    if (edit_drop) {
+      menu_drop = 1, edit_drop = 0;
+      print_file(gray);
+      file_items();
+      separators();
+      line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+    }
+  } else if (edit_col(x) && on_bar(y)) {
+    ++hover_taken[HoverBranch::edit_header];
+    print_file(white), print_edit(blue);
+    if (menu_drop) edit_items(nullptr, menu_rows(Menu::edit)), menu_drop = 0, edit_drop = 1;
+  } else if (on(::undo_item, x, y) && edit_drop == 1) {
+    ++hover_taken[HoverBranch::undo];
+    edit_items(&::undo_item, lit_first(::undo_item));
+  } else if (on(::redo_item, x, y) && edit_drop == 1) {
+    ++hover_taken[HoverBranch::redo];
+    edit_items(&::redo_item, lit_first(::redo_item));
+  } else if (on(::new_item, x, y) && menu_drop == 1) {
+    ++hover_taken[HoverBranch::new_item];
+    drop_new = 1;
+    clearSubNew();
+    file_items(&::new_item);
+    submenu(nullptr);
+  } else if (on(::sub_file, x, y) && menu_drop == 1 && drop_new == 1) {
+    ++hover_taken[HoverBranch::sub_file];
+    submenu(&::sub_file);
+  } else if (on(::sub_project, x, y) && menu_drop == 1 && drop_new == 1) {
+    ++hover_taken[HoverBranch::sub_project];
+    submenu(&::sub_project);
+  } else if (on(::open_item, x, y) && menu_drop == 1) {
+    ++hover_taken[HoverBranch::open];
+    drop_new = 0;
+    clearSubSave();
+    file_items(&::open_item);
+  } else if (on(::save_item, x, y) && menu_drop == 1) {
+    ++hover_taken[HoverBranch::save];
+    clearSubSave();
+    file_items(&::save_item);
+    drop_new = 0;
+  } else if (on(::exit_item, x, y) && menu_drop == 1) {
+    ++hover_taken[HoverBranch::exit];
+    clearSubSave();
+    file_items(&::exit_item);
+  } else {
+    ++hover_taken[HoverBranch::nothing];
+    drop_new = 0;
+    if (menu_drop) {
+      clearSubNew();
+      file_items();
+    } else if (edit_drop) {
+      clearSubNew();
+      edit_items(nullptr, menu_rows(Menu::edit));
+    }
+    print_file(white), print_edit(white);
+  }
+}
+
+/* the comparison */
+
+namespace {
+
+// What a user would call the place of a window pixel: the cell whose box holds it, else the part of
+// the window.
+std::string place_of(int col, int row) {
+  for (const Slot& s : slots())
+    if (inside(s.box, col, row)) return "the " + s.name;
+  if (inside(bar_filler(), col, row)) return "the bar filler";
+  if (inside(file_column(), col, row)) return "the File column";
+  if (inside(edit_column(), col, row)) return "the column under EDIT";
+  return "the background";
+}
+
+bool in_interior(const Box& b, int c, int r) { return b.c0 < c && c < b.c1 && b.r0 < r && r < b.r1; }
+
+}  // namespace
+
+testkit::Check matches_model(const Model& m, const testkit::Image& img) {
+  if (img.width != size || img.height != size)
+    return testkit::Fail() << "the window is " << img.width << " x " << img.height << ", the model " << size << " x "
+                           << size;
+  struct Differs {
+    std::string place;
+    int col, row;
+    Bytes want;
+    testkit::Pixel seen;
+    int count;
+  };
+  std::vector<Differs> found;
+  // within one step of each channel at the bits the picture was read at, as literal::near
+  const double tr = testkit::channel_tolerance(img.bits.r), tg = testkit::channel_tolerance(img.bits.g),
+               tb = testkit::channel_tolerance(img.bits.b);
+  auto look = [&](int c, int r) {
+    const std::uint8_t* q = &img.rgb[(static_cast<std::size_t>(r) * size + c) * 3];
+    const Bytes want = m.at(c, r);
+    if (std::abs(q[0] - want.r) <= tr && std::abs(q[1] - want.g) <= tg && std::abs(q[2] - want.b) <= tb) return;
+    const testkit::Pixel p = img.at(c, r);
+    if (literal::is_ink(p))  // a label's ink, held to the model's below
+      for (std::size_t s = 0; s < slots().size(); ++s)
+        if (m.label(s) != nullptr && in_interior(slots()[s].box, c, r)) return;
+    const std::string place = place_of(c, r);
+    for (Differs& d : found)
+      if (d.place == place) {
+        ++d.count;
+        return;
+      }
+    found.push_back({place, c, r, want, p, 1});
+  };
+  const Box dropdowns{file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()};
+  for (int r = bar().r0; r <= bar().r1; ++r)
+    for (int c = 0; c < size; ++c) look(c, r);
+  for (int r = dropdowns.r0; r <= dropdowns.r1; ++r)
+    for (int c = dropdowns.c0; c <= dropdowns.c1; ++c) look(c, r);
+  std::ostringstream text;
+  for (const Differs& d : found)
+    text << "\n  " << d.place << ": " << d.count << " pixels differ from the model, the first at (" << d.col << ", "
+         << d.row << "): expected " << literal::name(d.want) << ", observed " << literal::name(d.seen);
+  for (std::size_t s = 0; s < slots().size(); ++s) {
+    const Ink& want = m.label(s) != nullptr ? *m.label(s) : literal::no_ink;
+    const Ink got = literal::ink_in(img, slots()[s].box);
+    if (!(got == want))
+      text << "\n  the " << slots()[s].name << ": expected " << want.text << ", observed " << literal::describe(got);
+  }
+  if (text.str().empty()) return testkit::Pass();
+  return testkit::Fail() << "the window differs from the model:" << text.str();
+}
+
+}  // namespace oracle
