@@ -4,6 +4,7 @@
 // made by script/package, checked by lintian and unpacked into a folder of the test's own. Both start
 // on the test's X server and paint their first frame. Nothing is installed into the system: the
 // scripts run with MENU_SETUP=check, which only checks that their packages are there.
+#include "pointer_off.h"
 #include "scenario.h"
 #include "scratch.h"
 
@@ -65,6 +66,7 @@ std::string left_in(const fs::path& dir) {
 ::testing::AssertionResult starts_and_paints(const fs::path& binary) {
   XSession x;
   if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
+  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");  // before the window maps
   const auto others = x.windows_titled("Menu");
   Child menu(binary.string(), {});
   const Window w = x.wait_window("Menu", patience, others);

@@ -3,6 +3,7 @@
 // holds menu.exe, the README and the licence in one folder; menu.exe asks for none but Windows' own
 // DLLs, carries the hardening the PE linker gives, and runs under Wine: its window, its first frame,
 // and a File menu that stays open once the button is up.
+#include "pointer_off.h"
 #include "scenario.h"
 #include "scratch.h"
 
@@ -67,6 +68,7 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
 
   XSession x;
   ASSERT_TRUE(x.ok());
+  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");  // before the window maps
   Child menu(exe.string(), {});
   ASSERT_TRUE(menu.started()) << menu.errors();
   const Window w = x.wait_window("Menu", patience);
