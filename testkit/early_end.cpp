@@ -1,6 +1,7 @@
 // The end of a test program while its tests run, made a failure that names the test.
 #include "early_end.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,8 +17,8 @@ bool finished = false;
 int real_stdout = -1;  // a copy of standard output as the tests found it
 std::string meaning;   // EndMeans's, innermost
 
-// Runs first among the handlers exit() runs, having been registered last (after the toolkit's, and
-// after the program's own, which ends the process with the status it was given).
+// Runs first among the handlers exit() runs, having been registered last: after the toolkit's and,
+// in the in-process tests, after the program's own, which ends the process with the status it was given.
 void fail_the_end(int status, void*) {
   if (finished || ::testing::internal::InDeathTestChild()) return;
   // Whatever a test had captured of standard output goes where it was going, and the failure below
@@ -40,7 +41,7 @@ void fail_the_end(int status, void*) {
 }  // namespace
 
 int run_tests_to_their_end() {
-  real_stdout = dup(1);
+  real_stdout = fcntl(1, F_DUPFD_CLOEXEC, 3);  // not passed on to the programs the tests start
   on_exit(fail_the_end, nullptr);
   const int result = RUN_ALL_TESTS();
   finished = true;
