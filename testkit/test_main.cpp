@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "early_end.h"
 #include "strokes.h"
 #include "xserver.h"
 
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", measured.message());
     return 1;
   }
-  return RUN_ALL_TESTS();
+  return testkit::run_tests_to_their_end();
 }

@@ -4,6 +4,7 @@
 
 #include "gtest_check.h"
 #include "program.h"
+#include "pointer_off.h"
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 using namespace testkit;
 
 constexpr milliseconds patience{10000};
+// where the main window asks to open, on the screen
+constexpr XSession::Geometry main_window_place{main_window_x, main_window_y, window_size, window_size};
 // The limit of a wait behind a backlog of events that the program answers in turn, as after a flood.
 // Each costs it about a millisecond natively, and from 7 ms (a press on SAVE) to 28 ms (a motion over
 // a File item) on arm64 emulated by qemu-user, more on a shared processor: hundreds queued take
@@ -25,6 +28,7 @@ class E2eTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
+    move_pointer_off(x, main_window_place, "the test");  // before the window maps
     const auto others = x.windows_titled("Menu");
     menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{}, std::vector<std::string>{}, out_);
     ASSERT_TRUE(menu->started()) << menu->errors();

@@ -159,6 +159,7 @@ TEST(E2eOptions, ToolkitOptionsAndNoServer) {
   ASSERT_TRUE(x.ok());
   {
     SCOPED_TRACE("-display names the server, DISPLAY unset");
+    move_pointer_off(x, main_window_place, "the test");
     const auto others = x.windows_titled("Menu");
     Child menu(menu_binary(), {"-display", x.name(), "--unknown"}, {"DISPLAY"});
     const Window w = x.wait_window("Menu", patience, others);

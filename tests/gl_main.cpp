@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "deadline.h"
+#include "early_end.h"
 #include "gl_window.h"
 #include "main.h"
 #include "platform.h"
@@ -41,5 +42,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", ready.message());
     return 1;
   }
-  return RUN_ALL_TESTS();
+  return testkit::run_tests_to_their_end();
 }

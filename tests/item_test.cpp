@@ -1,7 +1,9 @@
 // Every item the model lists, held to what a change half done leaves out: a row in the item table
 // (items.h), and a branch for it in both pointer routines. A press on an item that mouse_func has no
-// branch for falls to its last branch and closes the menus; an item that hover has no branch for is
-// not lit. Each failure names the item, and the routine or the table that lacks it.
+// branch for falls to its last branch and closes the menus, or, where EXIT's band still covers it, ends
+// the test program, which fails as an early end; an item that hover has no branch for is not lit. Each
+// failure names the item, and the routine or the table that lacks it.
+#include "early_end.h"
 #include "gl_window.h"
 #include "items.h"
 #include "menu_input.h"
@@ -85,7 +87,11 @@ TEST_F(ItemTest, MouseFuncHasABranchForEveryItemTheModelLists) {
     // A press with no branch of its own falls to the last branch, as a press outside every menu does,
     // and leaves what that leaves: the same flags and the same picture.
     const Left outside = press_in(shown(l.menu), 400, 400, x);
-    const Left on_item = press_in(shown(l.menu), middle_x(*l.cell), middle_y(*l.cell), x);
+    const Left on_item = [&] {
+      const EndMeans ended("mouse_func ran EXIT's branch for a press on \"" + std::string(l.cell->text) +
+                           "\": it has no branch of its own for it, or EXIT's band still covers its cell");
+      return press_in(shown(l.menu), middle_x(*l.cell), middle_y(*l.cell), x);
+    }();
     EXPECT_FALSE(on_item.flags == outside.flags && on_item.picture == outside.picture)
         << "a press on it left the flags " << on_item.flags << " and the picture that a press outside every menu "
         << "leaves: mouse_func has no branch for \"" << l.cell->text << "\"; add one in its place in the order";

@@ -7,6 +7,7 @@
 #include "needs.h"
 #include "gtest_check.h"
 #include "program.h"
+#include "pointer_off.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "source_copy.h"
@@ -49,6 +50,7 @@ std::string left_in(const fs::path& dir) {
 ::testing::AssertionResult starts_and_paints(const fs::path& binary) {
   XSession x;
   if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
+  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");  // before the window maps
   const auto others = x.windows_titled("Menu");
   Child menu(binary.string(), {});
   const Window w = x.wait_window("Menu", patience, others);

@@ -2,6 +2,7 @@
 // as the X server shows it, with and without command-line arguments the toolkit does not know.
 #include "gtest_check.h"
 #include "program.h"
+#include "pointer_off.h"
 #include "scenario.h"
 #include "strokes.h"
 
@@ -13,6 +14,8 @@
 using namespace testkit;
 
 constexpr milliseconds patience{10000};
+// where the main window asks to open, on the screen
+constexpr XSession::Geometry main_window{main_window_x, main_window_y, window_size, window_size};
 
 TEST(Start, MainWindowShowsTheBareBar) {
   struct Row { const char* name; std::vector<std::string> args; };
@@ -24,6 +27,7 @@ TEST(Start, MainWindowShowsTheBareBar) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    move_pointer_off(x, main_window, "the test");  // before the window maps
     const auto others = x.windows_titled("Menu");
     Child menu(menu_binary(), row.args);
     const Window w = x.wait_window("Menu", patience, others);
@@ -62,6 +66,7 @@ TEST(Start, RunsWithoutRasteriserThreadsUnlessTheUserAsksForThem) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    move_pointer_off(x, main_window, "the test");
     const auto others = x.windows_titled("Menu");
     Child menu(menu_binary(), {}, row.env);
     const Window w = x.wait_window("Menu", patience, others);

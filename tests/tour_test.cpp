@@ -2,13 +2,15 @@
 // step and an animation of the whole route that giflib reads back as the window showed it, in the
 // menu's own colours, with the pointer drawn in where the tour moved it; and, where the GL driver is
 // the one that made them, the same pictures and animation, pixel for pixel, as the README shows from
-// docs/.
+// docs/. The tour plays once, for whichever of the tests run; each checks that one run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <regex>
 
 #include "gtest_check.h"
@@ -22,15 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Plays the tour into `dir`; its messages on standard error, or a failure.
-::testing::AssertionResult play_tour(const fs::path& dir, std::string& errors) {
-  Child tour(TOUR_BINARY_PATH, {"--out", dir.string()}, {}, Stdout::pipe);
-  const auto status = tour.wait_exit(milliseconds(600000));
-  errors = tour.errors();
-  if (!status) return ::testing::AssertionFailure() << "the tour did not end";
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return ::testing::AssertionFailure() << errors;
-  return ::testing::AssertionSuccess();
-}
+// The tour's one run, into a folder of its own.
+struct Played {
+  Scratch scratch{"menu-tour"};
+  std::optional<int> status;   // its wait status; nothing if it did not end
+  std::string output, errors;  // its standard output and standard error
+  int depth = 0;               // the depth of the display it played on
+};
 
 // The first pixel, top row first, where two pictures of the same size differ.
 std::string first_difference(const Image& want, const Image& got) {
@@ -59,24 +59,49 @@ bool in_palette(Pixel p) {
   return false;
 }
 
+// The tour played once, before the first of the tests below runs.
+class Tour : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run = std::make_unique<Played>();
+    {
+      XSession x;
+      if (x.ok()) run->depth = DefaultDepth(x.display(), DefaultScreen(x.display()));
+    }
+    if (run->scratch.dir.empty()) return;
+    Child tour(TOUR_BINARY_PATH, {"--out", run->scratch.dir.string()}, {}, Stdout::pipe);
+    run->status = tour.wait_exit(milliseconds(600000));
+    run->output = tour.output();
+    run->errors = tour.errors();
+  }
+  static void TearDownTestSuite() { run.reset(); }
+
+  // Whether it played to its end, with status 0.
+  static ::testing::AssertionResult played() {
+    if (run->scratch.dir.empty()) return ::testing::AssertionFailure() << "no folder for the tour's pictures";
+    if (!run->status) return ::testing::AssertionFailure() << "the tour did not end";
+    if (!WIFEXITED(*run->status) || WEXITSTATUS(*run->status) != 0) return ::testing::AssertionFailure() << run->errors;
+    return ::testing::AssertionSuccess();
+  }
+  static const fs::path& dir() { return run->scratch.dir; }
+
+  static std::unique_ptr<Played> run;
+};
+std::unique_ptr<Played> Tour::run;
+
 }  // namespace
 
-TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
-  Scratch scratch("menu-tour");
-  ASSERT_FALSE(scratch.dir.empty());
-  Child tour(TOUR_BINARY_PATH, {"--out", scratch.dir.string()}, {}, Stdout::pipe);
-  const auto status = tour.wait_exit(milliseconds(600000));
-  ASSERT_TRUE(status) << "the tour did not end";
-  ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << tour.errors();
-  EXPECT_NE(tour.output().find("\nNew -> Project\n"), std::string::npos) << "the program's messages pass through";
+TEST_F(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
+  ASSERT_TRUE(played());
+  EXPECT_NE(run->output.find("\nNew -> Project\n"), std::string::npos) << "the program's messages pass through";
 
   std::smatch said;
-  const std::string errors = tour.errors();
+  const std::string& errors = run->errors;
   ASSERT_TRUE(std::regex_search(errors, said, std::regex(R"(tour: 27 pictures and tour\.gif of (\d+) frames)")))
       << errors;
   const std::size_t frames = std::stoul(said[1]);
 
-  const ReadAnimation movie = read_gif((scratch.dir / "tour.gif").string());
+  const ReadAnimation movie = read_gif((dir() / "tour.gif").string());
   ASSERT_EQ(movie.error, "");
   ASSERT_EQ(movie.frames.size(), frames);
   EXPECT_TRUE(movie.loops);
@@ -93,13 +118,13 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
     EXPECT_EQ(strays, 0) << "frame " << f << " has colours the menu and the pointer do not";
   }
 
-  const Image start = read_png((scratch.dir / "00-start.png").string());
+  const Image start = read_png((dir() / "00-start.png").string());
   ASSERT_FALSE(start.empty());
   EXPECT_TRUE(movie.frames.front() == start) << "the first frame is not the window's first picture";
 
   // After "press the background" the pointer rests at (400, 400) on the background: the frame of that
   // step is the step's picture with the arrow drawn there, and the picture has no arrow.
-  const Image pressed = read_png((scratch.dir / "06-press-the-background.png").string());
+  const Image pressed = read_png((dir() / "06-press-the-background.png").string());
   ASSERT_FALSE(pressed.empty());
   const PixelPos tip{400, 400};
   const Image expected = with_pointer(pressed, tip);
@@ -122,25 +147,14 @@ TEST(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
 // driver may put the strokes on the boundary between two columns on the other side (softpipe does),
 // and a display of another depth reads the colours otherwise, so there the pictures are not the same by
 // design, and the test says so and skips.
-TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
+TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
   const fs::path docs = fs::path(MENU_SOURCE_DIR) / "docs";
   ASSERT_TRUE(fs::is_directory(docs)) << docs;
-  Scratch scratch("menu-tour-docs");
-  ASSERT_FALSE(scratch.dir.empty());
-  int depth = 0;
-  {  // the pointer where a new server has it, in the middle of the screen and off the window: the
-     // animation follows it from there
-    XSession x;
-    ASSERT_TRUE(x.ok());
-    Display* d = x.display();
-    depth = DefaultDepth(d, DefaultScreen(d));
-    x.move(DefaultRootWindow(d), DisplayWidth(d, DefaultScreen(d)) / 2, DisplayHeight(d, DefaultScreen(d)) / 2);
-    x.sync();
-  }
   // docs/ was read from a display of 24 bits: one of other bits a channel reads every colour a step away
-  if (depth != 24) GTEST_SKIP() << "docs/ was made on a display of depth 24, and this one has depth " << depth;
-  std::string errors;
-  ASSERT_TRUE(play_tour(scratch.dir, errors));
+  if (run->depth != 24)
+    GTEST_SKIP() << "docs/ was made on a display of depth 24, and this one has depth " << run->depth;
+  ASSERT_TRUE(played());
+  const std::string& errors = run->errors;
   std::smatch drawn;
   ASSERT_TRUE(std::regex_search(errors, drawn, std::regex("tour: drawn by ([^\n]*)"))) << errors;
   if (drawn[1].str().rfind("llvmpipe", 0) != 0)
@@ -149,10 +163,10 @@ TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
 
   const std::vector<std::string> names = pictures_in(docs);
   ASSERT_FALSE(names.empty());
-  EXPECT_EQ(pictures_in(scratch.dir), names) << "the tour's pictures are not the ones in docs/";
+  EXPECT_EQ(pictures_in(dir()), names) << "the tour's pictures are not the ones in docs/";
   for (const std::string& name : names) {
     const Image want = read_png((docs / name).string());
-    const Image got = read_png((scratch.dir / name).string());
+    const Image got = read_png((dir() / name).string());
     ASSERT_FALSE(want.empty()) << "docs/" << name << " cannot be read";
     if (got.empty()) continue;  // named above
     const std::string diff = first_difference(want, got);
@@ -161,7 +175,7 @@ TEST(Tour, MakesThePicturesAndTheAnimationInDocs) {
   }
 
   const ReadAnimation want = read_gif((docs / "tour.gif").string());
-  const ReadAnimation got = read_gif((scratch.dir / "tour.gif").string());
+  const ReadAnimation got = read_gif((dir() / "tour.gif").string());
   ASSERT_EQ(want.error, "") << "docs/tour.gif";
   ASSERT_EQ(got.error, "");
   EXPECT_EQ(got.frames.size(), want.frames.size()) << "tour.gif has another number of frames than docs/tour.gif";

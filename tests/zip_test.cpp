@@ -5,6 +5,7 @@
 // and a File menu that stays open once the button is up.
 #include "gtest_check.h"
 #include "program.h"
+#include "pointer_off.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "source_copy.h"
@@ -71,6 +72,7 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
 
   XSession x;
   ASSERT_TRUE(x.ok());
+  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");  // before the window maps
   Child menu(exe.string(), {});
   ASSERT_TRUE(menu.started()) << menu.errors();
   const Window w = x.wait_window("Menu", patience);

@@ -7,6 +7,7 @@
 //   tour --steps          prints the steps it plays as JSON, and plays nothing
 #include "animation.h"
 #include "program.h"
+#include "pointer_off.h"
 #include "scenario.h"
 #include "strokes.h"
 
@@ -140,6 +141,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The pointer off the window before it maps, wherever the user or a program before left it: the
+  // animation starts from the window's own first picture, and the pointer comes onto the first step
+  // from outside.
+  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "tour");
   const auto others = x.windows_titled("Menu");
   Child menu(menu_binary(), {});
   const Window w = x.wait_window("Menu", patience, others);
@@ -147,6 +152,9 @@ int main(int argc, char** argv) {
     std::cerr << "tour: the program opened no window; it said: " << menu.errors() << "\n";
     return 1;
   }
+  if (const auto over = x.pointer(w))
+    std::cerr << "tour: the window opened under the pointer, at (" << over->col << ", " << over->row
+              << ") of it; the animation starts with the pointer there\n";
   int failures = 0, n = 0;
   auto keep = [&](const Image& img, const std::string& name) {
     const std::string path = out + "/" + picture_name(n++, name);
