@@ -168,7 +168,7 @@ Check Session::act(const Step& step, milliseconds timeout) {
                   << menu_.output().substr(from) << "\"";
   if (!step.seen) return Pass();
   auto r = shows_model(timeout, step.stays);
-  if (!r) return Fail() << step.name << ":" << r.message();
+  if (!r) return Fail() << step.name << ": " << r.message();
   return r;
 }
 
