@@ -34,7 +34,8 @@ class E2eTest : public ::testing::Test {
     ASSERT_TRUE(menu->started()) << menu->errors();
     w = x.wait_window("Menu", patience, others);
     ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->errors();
-    ASSERT_TRUE(wait_view(x, w, bar_only, patience)) << "no first frame";
+    ASSERT_TRUE(wait_first_frame(x, w, patience)) << "no first frame";
+    session = std::make_unique<Session>(x, *menu, w);
   }
   void TearDown() override {
     if (w != 0) x.move(w, -50, -50);  // leave the pointer outside for the next test
@@ -45,14 +46,15 @@ class E2eTest : public ::testing::Test {
     }
   }
 
+  // Each step, and after it the window as the model paints it after the same events.
   void play(const std::vector<Step>& steps) {
-    Session s(x, *menu, w);
-    for (const Step& step : steps) EXPECT_TRUE(s.play(step, patience));
+    for (const Step& step : steps) EXPECT_TRUE(session->play(step, patience));
   }
 
   XSession x;
   std::unique_ptr<Child> menu;
   Window w = 0;
+  std::unique_ptr<Session> session;  // the program's window and the model beside it
 
  private:
   Stdout out_;

@@ -19,26 +19,25 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
   play(edit_visit());
   EXPECT_EQ(menu->output(), "\nUNDO\n\nREDO\n");
 
-  click_at(x, w, edit_bar.at, patience);  // EDIT open
-  ASSERT_TRUE(wait_view(x, w, edit_menu_open, patience));
-  move_to(x, w, file_bar.at);  // onto FILE: the File menu in its place, EDIT left pressed, REDO left on screen
-  EXPECT_TRUE(wait_view(x, w, switched_to_file, patience));
-  move_to(x, w, edit_bar.at);  // onto EDIT: the Edit menu again, FILE left pressed, EDIT blue
-  EXPECT_TRUE(wait_view(x, w, switched_to_edit, patience));
-  move_to(x, w, {edit_bar.at.x + 10, edit_bar.at.y});
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    return Shows(i).header(file_header, white).header(edit_header, pressed_gray).result();
-  }, patience));
+  // straight from one header onto the other and back, with no way round
+  session->click(edit_bar.at, patience);  // EDIT open
+  ASSERT_TRUE(session->shows_model(patience));
+  session->move(file_bar.at);  // onto FILE: the File menu in its place
+  EXPECT_TRUE(session->shows_model(patience));
+  session->move(edit_bar.at);  // onto EDIT: the Edit menu again
+  EXPECT_TRUE(session->shows_model(patience));
+  session->move(Place{edit_bar.at.x + 10, edit_bar.at.y});
+  EXPECT_TRUE(session->shows_model(patience));
 }
 
 TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
-  click_at(x, w, file_bar.at, patience);
-  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+  session->click(file_bar.at, patience);
+  ASSERT_TRUE(session->shows_model(patience));
   const auto others = x.windows_titled("Open Menu");
   for (std::size_t n = 0; n < 2; ++n) {
     SCOPED_TRACE(n);
     const std::size_t from = menu->output().size();
-    click_at(x, w, row(open_item).at(), patience);
+    session->click(row(open_item).at(), patience);
     EXPECT_TRUE(menu->wait_output("\nOpen \n", patience, from));
     const Window open = x.wait_window("Open Menu", patience, others, n);
     ASSERT_NE(open, 0u);
@@ -58,14 +57,22 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
     x.unmap(open);  // a later repaint clears to background gray
     x.map(open);
     EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result(); }, patience));
-    // the main window is repainted where it was covered: the bar only, FILE still pressed
-    ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
-      return Shows(i).header(file_header, pressed_gray).header(edit_header, white).result();
+    // where the new window landed over the main one, the main one is repainted: the bar only, FILE
+    // still pressed; where it landed beside it (a window manager's choice), nothing is
+    oracle::Model repainted = session->model();
+    repainted.display();
+    ASSERT_TRUE(wait_view(x, w, [&](const Image& i) {
+      if (oracle::matches_model(session->model(), i)) return Pass();
+      return oracle::matches_model(repainted, i);
     }, patience));
-    move_to(x, w, row(open_item).at());  // back onto OPEN brings the File menu back
-    ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
-      Shows s(i);
-      return file_items(s, &open_item);
+    // back onto OPEN, from beside it, brings the File menu back, over either
+    session->move(Place{row(open_item).x + 1, row(open_item).y});
+    session->move(row(open_item).at());
+    repainted.hover(row(open_item).x + 1, row(open_item).y);
+    repainted.hover(row(open_item).x, row(open_item).y);
+    ASSERT_TRUE(wait_view(x, w, [&](const Image& i) {
+      if (oracle::matches_model(session->model(), i)) return Pass();
+      return oracle::matches_model(repainted, i);
     }, patience));
   }
   EXPECT_EQ(menu->output(), "\nOpen \n\nOpen \n");
@@ -83,19 +90,12 @@ TEST_F(E2eTest, ExitEndsTheProgramWithStatusZero) {
 }
 
 TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
-  click_at(x, w, file_bar.at, patience);
-  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  x.unmap(w);
-  x.map(w);
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
-        .area("dropdown area", dropdown_area, background_gray).no_label(open_item).result();
-  }, patience));
-  move_to(x, w, row(save_item).at());  // onto SAVE: the dropdown comes back
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return file_items(s.header(file_header, pressed_gray), &save_item);
-  }, patience));
+  session->click(file_bar.at, patience);
+  ASSERT_TRUE(session->shows_model(patience));
+  session->cover();
+  EXPECT_TRUE(session->shows_model(patience));
+  session->move(row(save_item).at());  // onto SAVE: the dropdown comes back
+  EXPECT_TRUE(session->shows_model(patience));
 }
 
 // Covered and uncovered while the button is still down: a real repaint and the release come together.
@@ -105,22 +105,16 @@ TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
 // program's handling of the release or without it: Wine takes a window unmapped from the X side for
 // one hidden by Windows, and a press held over that is not what Windows itself can do.)
 TEST_F(E2eTest, CoveredWhileTheButtonIsDownShowsTheBarOnlyOnceItIsUp) {
-  move_to(x, w, file_bar.at);
+  session->move(file_bar.at);
   x.press();
-  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  x.unmap(w);
-  x.map(w);
+  session->model().press(file_bar.at.x, file_bar.at.y);
+  ASSERT_TRUE(session->shows_model(patience));
+  session->cover();
   ASSERT_TRUE(x.release(1, patience));
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    return Shows(i).header(file_header, pressed_gray).header(edit_header, white)
-        .area("dropdown area", dropdown_area, background_gray).no_label(open_item).result();
-  }, patience));
+  EXPECT_TRUE(session->shows_model(patience));
   if (menu->windows()) return;
-  move_to(x, w, row(open_item).at());  // onto OPEN
-  EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return file_items(s.header(file_header, pressed_gray), &open_item);
-  }, patience));
+  session->move(row(open_item).at());  // onto OPEN
+  EXPECT_TRUE(session->shows_model(patience));
 }
 
 // Scaled, the strokes are left out: where a line on a cell boundary lands is measured at 500 x 500.
@@ -164,7 +158,7 @@ TEST(E2eOptions, ToolkitOptionsAndNoServer) {
     Child menu(menu_binary(), {"-display", x.name(), "--unknown"}, {"DISPLAY"});
     const Window w = x.wait_window("Menu", patience, others);
     ASSERT_NE(w, 0u) << menu.errors();
-    EXPECT_TRUE(wait_view(x, w, bar_only, patience));
+    EXPECT_TRUE(wait_first_frame(x, w, patience));
   }
   {
     SCOPED_TRACE("no reachable server");

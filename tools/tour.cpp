@@ -98,7 +98,7 @@ static void print_steps() {
     const Step& s = steps[i];
     std::cout << "  {\"name\": " << json_string(s.name) << ", \"act\": \"" << acts[static_cast<int>(s.act)]
               << "\", \"x\": " << s.x << ", \"y\": " << s.y << ", \"message\": " << json_string(s.message)
-              << ", \"picture\": " << (s.shows ? json_string(picture_name(n++, s.name)) : "null") << ", \"way\": [";
+              << ", \"picture\": " << (s.seen ? json_string(picture_name(n++, s.name)) : "null") << ", \"way\": [";
     const auto moves = way_to(at, s);
     for (std::size_t m = 0; m < moves.size(); ++m)
       std::cout << (m ? ", " : "") << "[" << moves[m].col << ", " << moves[m].row << "]";
@@ -171,7 +171,10 @@ int main(int argc, char** argv) {
     }
   };
   Image first;
-  if (!wait_view(x, w, bar_only, patience, &first)) ++failures;
+  if (const auto r = wait_first_frame(x, w, patience, &first); !r) {
+    std::cerr << "tour: the first frame:" << r.message() << "\n";
+    ++failures;
+  }
   keep(first, "start");
   frame(first, 100);
 
@@ -188,22 +191,23 @@ int main(int argc, char** argv) {
     settle_at_least(took(t0));
   }
 
-  // On the way to each step, a frame once the window has settled on each motion.
+  // On the way to each step, a frame once the window has settled on each motion; the model sees each
+  // motion too, and every step's picture is held to it.
+  Session session(x, menu, w);
   std::optional<PixelPos> at = x.pointer(w);
   auto travel = [&](const Step& step) {
     for (const PixelPos& p : way_to(at, step)) {
-      x.move(w, p.col, p.row);
+      session.move(p);
       frame(x.wait_still(w, spell, patience), 4);
     }
   };
 
   const std::vector<Step> steps = tour_steps();
-  Session session(x, menu, w);
   std::size_t shown = 0;
   for (const Step& step : steps) {
     travel(step);
     const auto t0 = Clock::now();
-    const auto r = session.play(step, patience);
+    const auto r = session.act(step, patience);  // the way there, its way points included, is travelled
     settle_at_least(took(t0));
     std::cout << menu.output().substr(shown) << std::flush;  // the program's messages, as they came
     shown = menu.output().size();
@@ -211,7 +215,7 @@ int main(int argc, char** argv) {
       std::cerr << "tour: " << r.message() << "\n";
       ++failures;
     }
-    if (step.shows) {
+    if (step.seen) {
       keep(session.last(), step.name);
       frame(session.last(), step.act == Act::press ? 90 : 60);  // a press: the pointer rests a moment
     }

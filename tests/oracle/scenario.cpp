@@ -10,120 +10,165 @@ static std::vector<PixelPos> over_the_bar(const Header& from, const Header& to) 
 
 std::vector<Step> typical_sequence() {
   return {
-      {"onto FILE", Act::move, file_bar.at, "", [](const Image& i) { return headers(i, highlight_blue, white); }},
-      {"press FILE", Act::press, file_bar.at, "", file_menu_open},
-      {"rest on NEW", Act::move, row(new_item).at(), "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
-      {"onto PROJECT", Act::move, row(sub_project).at(), "", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
-      {"press PROJECT", Act::press, row(sub_project).at(), "\nNew -> Project\n", [](const Image& i) { return new_submenu_lit(i, &sub_project); }},
-      {"press the background", Act::press, background, "", bar_only},
+      {"onto FILE", Act::move, file_bar.at},
+      {"press FILE", Act::press, file_bar.at},
+      {"rest on NEW", Act::move, row(new_item).at()},
+      {"onto PROJECT", Act::move, row(sub_project).at()},
+      {"press PROJECT", Act::press, row(sub_project).at(), "\nNew -> Project\n"},
+      {"press the background", Act::press, background},
   };
 }
 
 std::vector<Step> edit_visit() {
   return {
-      {"press EDIT", Act::press, edit_bar.at, "", edit_menu_open},
-      {"onto UNDO", Act::move, row(undo_item).at(), "", [](const Image& i) { return edit_item_lit(i, undo_item); }},
-      {"press UNDO", Act::press, row(undo_item).at(), "\nUNDO\n", [](const Image& i) { return edit_item_lit(i, undo_item); }},
-      {"onto REDO", Act::move, row(redo_item).at(), "", [](const Image& i) { return edit_item_lit(i, redo_item); }},
-      {"press REDO", Act::press, row(redo_item).at(), "\nREDO\n", [](const Image& i) { return edit_item_lit(i, redo_item); }},
-      {"press the background", Act::press, background, "", bar_only},
+      {"press EDIT", Act::press, edit_bar.at},
+      {"onto UNDO", Act::move, row(undo_item).at()},
+      {"press UNDO", Act::press, row(undo_item).at(), "\nUNDO\n"},
+      {"onto REDO", Act::move, row(redo_item).at()},
+      {"press REDO", Act::press, row(redo_item).at(), "\nREDO\n"},
+      {"press the background", Act::press, background},
   };
+}
+
+// The leftovers, each held by hand to what a user sees, whatever the model says.
+static Check redo_and_a_pressed_edit_stay(const Image& i) {
+  return Shows(i).header(edit_header, pressed_gray).cell(redo_item, white).result();
+}
+static Check file_stays_pressed_edit_blue(const Image& i) {
+  return Shows(i).header(file_header, pressed_gray).header(edit_header, highlight_blue).result();
+}
+static Check save_stays_lit(const Image& i) { return Shows(i).cell(save_item, highlight_blue).result(); }
+static Check new_stays_lit(const Image& i) { return Shows(i).cell(new_item, highlight_blue).result(); }
+static Check no_header_divider(const Image& i) { return Shows(i).no_stroke("header divider", header_divider).result(); }
+static Check only_the_bar(const Image& i) {
+  return Shows(i)
+      .header(file_header, pressed_gray)
+      .area("dropdown area", dropdown_area, background_gray)
+      .no_label(new_item)
+      .no_label(open_item)
+      .no_label(save_item)
+      .no_label(exit_item)
+      .result();
 }
 
 std::vector<Step> leftover_steps() {
   return {
-      {"press EDIT", Act::press, edit_bar.at, "", edit_menu_open},
-      {"onto FILE: REDO and a pressed EDIT stay", Act::move, file_bar.at, "", switched_to_file, over_the_bar(edit_bar, file_bar)},
-      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, edit_bar.at, "", switched_to_edit, over_the_bar(file_bar, edit_bar)},
-      {"onto FILE once more", Act::move, file_bar.at, "", switched_to_file, over_the_bar(edit_bar, file_bar)},
-      {"onto SAVE", Act::move, row(save_item).at(), "",
-       [](const Image& i) {
-         Shows s(i);
-         return file_items(s.header(file_header, pressed_gray), &save_item).rest_background();
-       }},
+      {"press EDIT", Act::press, edit_bar.at},
+      {"onto FILE: REDO and a pressed EDIT stay", Act::move, file_bar.at, "", redo_and_a_pressed_edit_stay,
+       over_the_bar(edit_bar, file_bar)},
+      {"onto EDIT: FILE stays pressed, EDIT blue", Act::move, edit_bar.at, "", file_stays_pressed_edit_blue,
+       over_the_bar(file_bar, edit_bar)},
+      {"onto FILE once more", Act::move, file_bar.at, "", redo_and_a_pressed_edit_stay,
+       over_the_bar(edit_bar, file_bar)},
+      {"onto SAVE", Act::move, row(save_item).at()},
+      // round the items above, which would light on the way
       {"back onto FILE: SAVE stays lit",
        Act::move,
        file_bar.at,
        "",
-       [](const Image& i) {
-         Shows s(i);  // over its own header the open menu repaints NEW > and EXIT only: SAVE stays lit
-         return file_items(s.header(file_header, pressed_gray).header(edit_header, white), &save_item)
-             .stroke("File column border", file_right_border)
-             .area("column under EDIT", edit_column_rect, background_gray)
-             .rest_background();
-       },
-       {{-20, row(save_item).y}, {-20, file_bar.at.y}}},  // round the items above, which would light on the way
-      {"rest on NEW >", Act::move, row(new_item).at(), "", [](const Image& i) { return new_submenu_lit(i, nullptr); }},
-      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "",
-       [](const Image& i) { return new_submenu_lit(i, &sub_file); }},
-      {"press NEW >: the header divider is gone", Act::press, row(new_item).at(), "",
-       [](const Image& i) {
-         Shows s(i);  // the press erases the column and the divider, then paints the submenu only
-         // the File items keep what they showed: NEW > lit
-         return submenu(file_items(s.header(file_header, pressed_gray), &new_item))
-             .no_stroke("header divider", header_divider)
-             .rest_background();
-       }},
-      {"covered and uncovered: only the bar", Act::cover, {-50, window_size / 2}, "",
-       [](const Image& i) {
-         return Shows(i)
-             .header(file_header, pressed_gray)
-             .header(edit_header, white)
-             .stroke("header divider", header_divider)
-             .area("dropdown area", dropdown_area, background_gray)
-             .no_label(new_item)
-             .no_label(open_item)
-             .no_label(save_item)
-             .no_label(exit_item)
-             .rest_background()
-             .result();
-       }},
-      {"onto OPEN: the dropdown is back", Act::move, row(open_item).at(), "",
-       [](const Image& i) {
-         Shows s(i);
-         return file_items(s.header(file_header, pressed_gray), &open_item).rest_background();
-       }},
-      {"press the background", Act::press, background, "", bar_only},
+       save_stays_lit,
+       {{-20, row(save_item).y}, {-20, file_bar.at.y}}},
+      {"rest on NEW >", Act::move, row(new_item).at()},
+      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit},
+      {"press NEW >: the header divider is gone", Act::press, row(new_item).at(), "", no_header_divider},
+      {"covered and uncovered: only the bar", Act::cover, {-50, window_size / 2}, "", only_the_bar},
+      {"onto OPEN: the dropdown is back", Act::move, row(open_item).at()},
+      {"press the background", Act::press, background},
   };
 }
 
 std::vector<Step> exit_steps() {
-  return {
-      {"press FILE", Act::press, file_bar.at, "", file_menu_open},
-      {"onto EXIT", Act::move, row(exit_item).at(), "", [](const Image& i) {
-         Shows s(i);
-         return file_items(s.header(file_header, pressed_gray), &exit_item).rest_background();
-       }},
-      // the window is gone by the time it could be read: only the message counts
-      {"press EXIT", Act::press, row(exit_item).at(), "\nExit \n", nullptr},
+  std::vector<Step> steps = {
+      {"press FILE", Act::press, file_bar.at},
+      {"onto EXIT", Act::move, row(exit_item).at()},
+      {"press EXIT", Act::press, row(exit_item).at(), "\nExit \n"},
   };
+  steps.back().seen = false;  // the window is gone by the time it could be read: only the message counts
+  return steps;
 }
 
 Check wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last) {
-  auto [img, shown] = x.wait_image(w, [&](const Image& i) { return bool(view(i)); }, timeout);
-  Check r = shown ? Pass()
-                                       : (img.empty() ? Fail() << "the window could not be read"
-                                                      : view(img));
+  auto [img, shown] = x.wait_image(
+      w, [&](const Image& i) { return bool(view(i)); }, timeout);
+  Check r = shown ? Pass() : (img.empty() ? Fail() << "the window could not be read" : view(img));
   if (last != nullptr) *last = std::move(img);
   return r;
 }
 
+Check wait_model(XSession& x, Window w, const oracle::Model& m, milliseconds timeout, Image* last) {
+  return wait_view(
+      x, w, [&](const Image& i) { return oracle::matches_model(m, i); }, timeout, last);
+}
+
+static oracle::Model first_frame() {
+  oracle::Model m;
+  m.display();
+  return m;
+}
+
+Check wait_first_frame(XSession& x, Window w, milliseconds timeout, Image* last) {
+  return wait_model(x, w, first_frame(), timeout, last);
+}
+
+Session::Session(XSession& x, Child& menu, Window w)
+    : x_(x), menu_(menu), w_(w), model_(first_frame()), at_(x.pointer(w)) {}
+
+void Session::move(PixelPos p) {
+  x_.move(w_, p.col, p.row);
+  const bool inside = 0 <= p.col && p.col < window_size && 0 <= p.row && p.row < window_size;
+  if (inside && !(at_ && at_->col == p.col && at_->row == p.row)) model_.hover(p.col, p.row);
+  if (inside)
+    at_ = p;
+  else
+    at_.reset();
+}
+
+void Session::click(Place p, milliseconds timeout) {
+  move(p);
+  x_.press();
+  x_.release(1, timeout);
+  model_.press(p.x, p.y);
+}
+
+void Session::cover() {
+  x_.unmap(w_);
+  x_.map(w_);
+  model_.display();
+}
+
+Check Session::shows_model(milliseconds timeout, const View& also) {
+  return wait_view(
+      x_, w_,
+      [&](const Image& i) {
+        Check same = oracle::matches_model(model_, i);
+        if (!also) return same;
+        const Check stays = also(i);
+        if (same && stays) return same;
+        return Fail() << (same ? "" : same.message())
+                      << (stays ? "" : std::string("\n  and what stays painted on purpose:") + stays.message());
+      },
+      timeout, &last_);
+}
+
 Check Session::play(const Step& step, milliseconds timeout) {
+  for (const PixelPos& p : step.via) move(p);
+  return act(step, timeout);
+}
+
+Check Session::act(const Step& step, milliseconds timeout) {
   const std::size_t from = menu_.output().size();
-  x_.move(w_, step.x, step.y);
   if (step.act == Act::press) {
-    x_.press();
-    x_.release(1, timeout);
-  } else if (step.act == Act::cover) {  // the pointer is outside: no movement repaints the menu first
-    x_.unmap(w_);
-    x_.map(w_);
+    click({step.x, step.y}, timeout);
+  } else {
+    move(Place{step.x, step.y});
+    if (step.act == Act::cover) cover();  // the pointer is outside: no movement repaints the menu first
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))
-    return Fail() << step.name << ": expected the message \"" << step.message
-                                         << "\", the program wrote \"" << menu_.output().substr(from) << "\"";
-  if (!step.shows) return Pass();
-  auto r = wait_view(x_, w_, step.shows, timeout, &last_);
-  if (!r) return Fail() << step.name << ":" << r.message();
+    return Fail() << step.name << ": expected the message \"" << step.message << "\", the program wrote \""
+                  << menu_.output().substr(from) << "\"";
+  if (!step.seen) return Pass();
+  auto r = shows_model(timeout, step.stays);
+  if (!r) return Fail() << step.name << ": " << r.message();
   return r;
 }
 

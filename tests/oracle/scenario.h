@@ -1,11 +1,16 @@
 // Scripted sessions with the real program, step by step: each step is one real pointer event and the
-// picture (and message) the program must answer it with. The end-to-end tests play them and check
-// every step; the tour plays the same steps and keeps a picture of each.
+// message the program must answer it with. After every step the window must show what the screen model
+// paints after the same events (model.h); the steps past what stays painted on purpose check those
+// cells by hand as well. The end-to-end tests play them; the tour plays the same steps and keeps a
+// picture of each.
 #pragma once
 
 #include "items.h"
+#include "model.h"
 #include "screens.h"
 #include "xsession.h"
+
+#include <optional>
 
 #include <functional>
 #include <string>
@@ -24,20 +29,23 @@ enum class Act {
 };
 
 struct Step {
-  Step(std::string step_name, Act step_act, Place at, std::string step_message, View step_shows,
+  Step(std::string step_name, Act step_act, Place at, std::string step_message = "", View step_stays = nullptr,
        std::vector<PixelPos> step_via = {})
       : name(std::move(step_name)),
         act(step_act),
         x(at.x),
         y(at.y),
         message(std::move(step_message)),
-        shows(std::move(step_shows)),
+        stays(std::move(step_stays)),
         via(std::move(step_via)) {}
-  std::string name;      // also names the tour's picture of it
+  std::string name;  // also names the tour's picture of it
   Act act;
-  int x, y;              // pixels of the main window, at 500 x 500: a place the item table gives
-  std::string message;   // what the program must write, if anything
-  View shows;            // what the window must show afterwards
+  int x, y;             // pixels of the main window, at 500 x 500: a place the item table gives
+  std::string message;  // what the program must write, if anything
+  // What stays painted on purpose after it, checked by hand beside the model, so that the model is
+  // never the only judge of it.
+  View stays;
+  bool seen = true;  // whether the window is there to be read afterwards (not after EXIT)
   // Where the tour's pointer goes on its way here from the step before, in pixels of the window (they
   // may lie outside it), before it comes onto the step's place in one motion: around cells that a
   // straight way would repaint first, for steps that show what one motion leaves on screen.
@@ -57,20 +65,43 @@ std::vector<Step> leftover_steps();
 // Press FILE, then EXIT: the program writes its message and ends.
 std::vector<Step> exit_steps();
 
-// A running program and its main window, driven step by step.
+// A running program and its main window, driven step by step, and the screen model fed the same
+// events: every motion in the window, every press, every repaint the test brings about.
 class Session {
  public:
-  Session(XSession& x, Child& menu, Window w) : x_(x), menu_(menu), w_(w) {}
-  // Sends the step's event, then waits for its message and its picture; the picture is kept.
+  // The program has shown its first frame (wait_first_frame).
+  Session(XSession& x, Child& menu, Window w);
+  // Moves the pointer there (pixels of the window, which may lie outside it). The program sees a
+  // motion only where the pointer comes to rest in the window at a new place, and so does the model.
+  void move(PixelPos p);
+  void move(Place p) { move(PixelPos{p.x, p.y}); }
+  // Moves there, presses and releases the button.
+  void click(Place p, milliseconds timeout);
+  // Covers and uncovers the window: the program repaints it.
+  void cover();
+  // Moves through the step's way points, then plays it.
   Check play(const Step& step, milliseconds timeout);
+  // Sends the step's event, then waits for its message and for the window to show what the model
+  // paints and, where the step says so, what stays painted on purpose; the picture is kept.
+  Check act(const Step& step, milliseconds timeout);
+  // Waits until the window shows what the model paints; the last difference if it never does.
+  Check shows_model(milliseconds timeout, const View& also = nullptr);
+  oracle::Model& model() { return model_; }
   const Image& last() const { return last_; }
 
  private:
   XSession& x_;
   Child& menu_;
   Window w_;
+  oracle::Model model_;
+  std::optional<PixelPos> at_;  // where the pointer is, in the window's pixels, if known
   Image last_;
 };
+
+// The program's first frame: the window shows what the model paints at the start.
+Check wait_first_frame(XSession& x, Window w, milliseconds timeout, Image* last = nullptr);
+// Waits until the window shows what the model paints; the last difference if it never does.
+Check wait_model(XSession& x, Window w, const oracle::Model& m, milliseconds timeout, Image* last = nullptr);
 
 // A click and a motion at a place the item table gives.
 inline bool click_at(XSession& x, Window w, Place p, milliseconds limit) { return x.click(w, p.x, p.y, limit); }

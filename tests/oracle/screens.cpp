@@ -41,11 +41,6 @@ Shows& Shows::no_label(const Cell& c) {
   return *this;
 }
 
-Shows& Shows::leftover(const char* /*why: for the reader*/, const Rect& r) {
-  named_.push_back(r);
-  return *this;
-}
-
 Shows& Shows::may_stroke(const Segment& s) {
   strokes_.push_back(s);
   return *this;
@@ -172,11 +167,6 @@ Check new_submenu_lit(const Image& img, const Cell* lit) {
   Shows s(img);
   file_items(s.header(file_header, pressed_gray), &new_item);
   return submenu(s, lit).rest_background();
-}
-
-Check edit_item_lit(const Image& img, const Cell& lit) {
-  Shows s(img);
-  return edit_items(s.header(edit_header, pressed_gray), &lit).rest_background();
 }
 
 Check file_menu_open(const Image& img) {

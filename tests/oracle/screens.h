@@ -1,5 +1,6 @@
-// What the screen shows in the states the pointer routines leave it in, as groups of probes. Shared by
-// the in-process handler tests and the end-to-end tests, which read the same picture from the X server.
+// What the screen shows in the states the pointer routines leave it in, as groups of probes: for the
+// in-process handler tests, the end-to-end tests beyond the scripted sessions and the checks by hand of
+// what stays painted on purpose. The scripted sessions hold every step to the screen model (model.h).
 #pragma once
 
 #include "menu_probes.h"
@@ -19,12 +20,10 @@ class Shows {
   Shows& stroke(const char* name, const Segment& s, Rgb c = black);
   Shows& no_stroke(const char* name, const Segment& s, Rgb c = black);
   Shows& no_label(const Cell& c);
-  // An area the view leaves as it was on purpose, whatever it shows: named once here, with why.
-  Shows& leftover(const char* why, const Rect& r);
   // A stroke that may lie there or be covered, depending on what was painted after it.
   Shows& may_stroke(const Segment& s);
   // Every pixel of the dropdown area (the File column and the column under EDIT) that lies outside the
-  // cells, areas, strokes and leftovers named so far is background gray. A cell of another menu left
+  // cells, areas and strokes named so far is background gray. A cell of another menu left
   // on screen fails, naming that cell and its first differing pixel. Called last, once the view has
   // named what it shows.
   Shows& rest_background();
@@ -39,7 +38,7 @@ class Shows {
   void add(const Check& r);
   const Image& img_;
   std::string failures_;
-  std::vector<Rect> named_;       // cells, areas and leftovers, world units
+  std::vector<Rect> named_;       // cells and areas, world units
   std::vector<Segment> strokes_;  // strokes named, where this driver draws them
 };
 
@@ -54,8 +53,6 @@ Shows& submenu(Shows& s, const Cell* lit = nullptr);
 Check headers(const Image& img, Rgb file, Rgb edit);
 // The open File menu, NEW > lit, and the submenu with `lit` (if any) lit.
 Check new_submenu_lit(const Image& img, const Cell* lit);
-// The open Edit menu with `lit` lit.
-Check edit_item_lit(const Image& img, const Cell& lit);
 
 Check file_menu_open(const Image& img);  // as a click on FILE leaves it
 // A click on FILE with the Edit menu open: the File menu in its place, and EDIT still pressed gray and
