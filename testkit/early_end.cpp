@@ -45,6 +45,13 @@ int run_tests_to_their_end() {
   on_exit(fail_the_end, nullptr);
   const int result = RUN_ALL_TESTS();
   finished = true;
+  // A program that opened its window as the program does (prepare_window) ends at exit with the
+  // status of the program's own ends, 0 unless an X error came first, not with the one main returns:
+  // a run with a failure ends here, with its status, before those handlers run.
+  if (result != 0) {
+    std::fflush(nullptr);
+    _exit(result);
+  }
   return result;
 }
 
