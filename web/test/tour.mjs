@@ -232,6 +232,7 @@ if (failures.length === 0) {
   const background = read_png(tour.start);  // a pixel of the background, well below the bar
   const gray = [...background.data.subarray((400 * 500 + 250) * 4, (400 * 500 + 250) * 4 + 3)];
   const file = tour.steps.find((s) => s.act === 'press' && s.x < 100 && s.y < 50);
+  const open = tour.steps.find((s) => s.name.startsWith('onto OPEN'));  // the tour's place on OPEN
   const press = async (x, y) => {
     await page.mouse.move(x, y);
     await page.mouse.down();
@@ -248,7 +249,7 @@ if (failures.length === 0) {
   let text = '';
   await press(at.x + file.x, at.y + file.y);
   for (let n = 1; n <= 2 && failures.length === 0; n++) {
-    await press(at.x + 50, at.y + 125);  // OPEN, which leaves the File menu open
+    await press(at.x + open.x, at.y + open.y);  // OPEN, which leaves the File menu open
     const had = text.length;
     text = await panel_after(page, had, '\nOpen \n');
     if (text.slice(had) !== '\nOpen \n') fail(`press OPEN ${n}: the console panel shows ${JSON.stringify(text.slice(had))}`);
