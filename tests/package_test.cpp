@@ -310,11 +310,9 @@ TEST(Package, TheSameCommitGivesTheSameFileWhereverAndWheneverItIsMade) {
   NEEDS_TOOLS("cmake", "cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps", "file", "git", "tar");
   Scratch scratch("menu-package");
   ASSERT_FALSE(scratch.dir.empty());
-  const fs::path one = scratch.dir / "menu", two = scratch.dir / "elsewhere" / "menu-clone";
-  const Ran copied = copy_source_committed_at(one, 1700000000);
-  ASSERT_EQ(copied.status, 0) << copied.output;
-  const Ran cloned = clone_source(one, two);
-  ASSERT_EQ(cloned.status, 0) << cloned.output;
+  TwoSources sources;
+  ASSERT_TRUE(make_two_sources(scratch.dir, 1700000000, sources));
+  const fs::path &one = sources.one, &two = sources.two;
   const Ran arch = run("dpkg --print-architecture");
   ASSERT_EQ(arch.status, 0);
   const std::string file = package + "_" + MENU_VERSION + "_" + arch.output.substr(0, arch.output.find('\n')) + ".deb";

@@ -5,6 +5,8 @@
 
 #include "scratch.h"
 
+#include <gtest/gtest.h>
+
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -22,6 +24,20 @@ inline Ran copy_source_committed_at(const std::filesystem::path& to, long when) 
 
 inline Ran clone_source(const std::filesystem::path& from, const std::filesystem::path& to) {
   return run("git clone -q " + quoted(from) + " " + quoted(to));
+}
+
+// The two places a test makes a download from: `dir`/menu, a copy committed at `when`, and
+// `dir`/elsewhere/menu-clone, a clone of it in a folder of another name. A failure says which step failed.
+struct TwoSources {
+  std::filesystem::path one, two;
+};
+inline ::testing::AssertionResult make_two_sources(const std::filesystem::path& dir, long when, TwoSources& s) {
+  s = {dir / "menu", dir / "elsewhere" / "menu-clone"};
+  if (const Ran copied = copy_source_committed_at(s.one, when); copied.status != 0)
+    return ::testing::AssertionFailure() << "copying the source: " << copied.output;
+  if (const Ran cloned = clone_source(s.one, s.two); cloned.status != 0)
+    return ::testing::AssertionFailure() << "cloning the copy: " << cloned.output;
+  return ::testing::AssertionSuccess();
 }
 
 // `when` as tar, zipinfo and the like print it in UTC: "2023-11-14 22:13:20".

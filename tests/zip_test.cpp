@@ -97,11 +97,9 @@ TEST(WindowsZip, TheSameCommitGivesTheSameFileWhereverAndWheneverItIsMade) {
   ASSERT_TRUE(zip != nullptr && fs::exists(zip)) << "MENU_WINDOWS_ZIP names no zip: script/test --windows makes it";
   Scratch scratch("menu-zip");
   ASSERT_FALSE(scratch.dir.empty());
-  const fs::path one = scratch.dir / "menu", two = scratch.dir / "elsewhere" / "menu-clone";
-  const Ran copied = copy_source_committed_at(one, 1700000000);
-  ASSERT_EQ(copied.status, 0) << copied.output;
-  const Ran cloned = clone_source(one, two);
-  ASSERT_EQ(cloned.status, 0) << cloned.output;
+  TwoSources sources;
+  ASSERT_TRUE(make_two_sources(scratch.dir, 1700000000, sources));
+  const fs::path &one = sources.one, &two = sources.two;
   auto made = [&](const fs::path& source) {
     const Ran r = run("env -u SOURCE_DATE_EPOCH MENU_SETUP=check MENU_BUILD_DIR=" + quoted(source / "build") + " " +
                       quoted(source / "script/package") + " --zip");
