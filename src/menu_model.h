@@ -15,39 +15,39 @@ struct Band    { long long lo, hi; };       // closed interval of a hit test
 struct Rgb     { float r, g, b; };          // a fill triple, handed to glColor3f as it is
 
 /* world */
-constexpr int world_half  = 250;            // the visible square is -250 .. 250 both ways
-constexpr int window_size = 2 * world_half; // pixels a side of a window; in the main one a unit is a pixel
+inline constexpr int world_half  = 250;            // the visible square is -250 .. 250 both ways
+inline constexpr int window_size = 2 * world_half; // pixels a side of a window; in the main one a unit is a pixel
 
 /* windows                                   x      y: requested position, top-left, pixels */
-constexpr int main_window_x = 100,     main_window_y = 100;
-constexpr int open_window_x = -1000,   open_window_y = -200;   // negative: the window system places it
+inline constexpr int main_window_x = 100,     main_window_y = 100;
+inline constexpr int open_window_x = -1000,   open_window_y = -200;   // negative: the window system places it
 
 /* grid: every rectangle and line that bounds a column follows from these edges */
-constexpr int file_x0 = -world_half;        // left edge of the File column
-constexpr int split_x = -150;               // File column | Edit column
-constexpr int edit_x1 = -50;                // right edge of the Edit column, where the bar filler starts
-constexpr int cell_h  = 50;                 // height of the bar and of every item
-constexpr int bar_y1  = world_half;         // top of the bar
-constexpr int bar_y0  = bar_y1 - cell_h;    // bottom of the bar, top of the dropdowns
+inline constexpr int file_x0 = -world_half;        // left edge of the File column
+inline constexpr int split_x = -150;               // File column | Edit column
+inline constexpr int edit_x1 = -50;                // right edge of the Edit column, where the bar filler starts
+inline constexpr int cell_h  = 50;                 // height of the bar and of every item
+inline constexpr int bar_y1  = world_half;         // top of the bar
+inline constexpr int bar_y0  = bar_y1 - cell_h;    // bottom of the bar, top of the dropdowns
 constexpr int row_y0(int row) { return bar_y0 - row * cell_h; }  // rows 1, 2, ... hang below the bar
 constexpr int row_y1(int row) { return row_y0(row) + cell_h; }
-constexpr int file_rows   = 4;                  // NEW >, OPEN, SAVE, EXIT: the longest dropdown
-constexpr int dropdown_y0 = row_y0(file_rows);  // bottom of the File column and of the column under EDIT
+inline constexpr int file_rows   = 4;                  // NEW >, OPEN, SAVE, EXIT: the longest dropdown
+inline constexpr int dropdown_y0 = row_y0(file_rows);  // bottom of the File column and of the column under EDIT
 
 /* palette                                   r     g     b */
-constexpr Rgb background_gray             = {0.3f, 0.3f, 0.3f};
-constexpr Rgb pressed_gray                = {0.7f, 0.7f, 0.7f};
-constexpr Rgb highlight_blue              = {0.3f, 0.3f, 0.7f};
-constexpr Rgb white                       = {1.0f, 1.0f, 1.0f};
-constexpr Rgb black                       = {0.0f, 0.0f, 0.0f};
-constexpr float clear_alpha               = 0.0f;  // alpha of the window's clear colour
+inline constexpr Rgb background_gray             = {0.3f, 0.3f, 0.3f};
+inline constexpr Rgb pressed_gray                = {0.7f, 0.7f, 0.7f};
+inline constexpr Rgb highlight_blue              = {0.3f, 0.3f, 0.7f};
+inline constexpr Rgb white                       = {1.0f, 1.0f, 1.0f};
+inline constexpr Rgb black                       = {0.0f, 0.0f, 0.0f};
+inline constexpr float clear_alpha               = 0.0f;  // alpha of the window's clear colour
 
 /* fonts */
 inline void* const header_font = GLUT_BITMAP_TIMES_ROMAN_24;  // "FILE" and "EDIT" on the bar
 inline void* const item_font   = GLUT_BITMAP_HELVETICA_18;    // every dropdown and submenu label
 
 /* cells: a rectangle and its label, drawn from (x0 + label_inset, y0 + label_inset) */
-constexpr int label_inset = 10;
+inline constexpr int label_inset = 10;
 struct Cell {
   Rect        rect;
   const char* text;
@@ -56,13 +56,13 @@ struct Cell {
   int label_y() const { return rect.y0 + label_inset; }
 };
 
-constexpr Rect file_column_rect = {file_x0, split_x, dropdown_y0, bar_y0};  // the File dropdown column
-constexpr Rect edit_column_rect = {split_x, edit_x1, dropdown_y0, bar_y0};  // under the Edit header
-constexpr Rect dropdown_area    = {file_x0, edit_x1, dropdown_y0, bar_y0};  // all either menu paints below the bar
-constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};    // always white
-constexpr int  submenu_rows     = 2;                                        // FILE, PROJECT: rows 1 .. 2 under EDIT
-constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(submenu_rows), row_y1(1)};  // every submenu cell
-constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};    // what clearSubSave erases: down to SAVE's bottom
+inline constexpr Rect file_column_rect = {file_x0, split_x, dropdown_y0, bar_y0};  // the File dropdown column
+inline constexpr Rect edit_column_rect = {split_x, edit_x1, dropdown_y0, bar_y0};  // under the Edit header
+inline constexpr Rect dropdown_area    = {file_x0, edit_x1, dropdown_y0, bar_y0};  // all either menu paints below the bar
+inline constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};    // always white
+inline constexpr int  submenu_rows     = 2;                                        // FILE, PROJECT: rows 1 .. 2 under EDIT
+inline constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(submenu_rows), row_y1(1)};  // every submenu cell
+inline constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};    // what clearSubSave erases: down to SAVE's bottom
 
 /*                                 rect                                          label      font */
 inline const Cell file_header  = {{file_x0, split_x, bar_y0, bar_y1},            "FILE",    header_font};
@@ -85,32 +85,32 @@ inline const Cell* const submenu_items[]   = {&sub_file, &sub_project};
 static_assert(std::size(submenu_items) == submenu_rows, "submenu_rows counts the submenu items");
 
 /* strokes                                  x0       y0           x1       y1 */
-constexpr Segment header_divider      = {split_x, bar_y1,      split_x, bar_y0};       // between the headers
+inline constexpr Segment header_divider      = {split_x, bar_y1,      split_x, bar_y0};       // between the headers
 constexpr Segment file_separator(int row) { return {file_x0, row_y0(row), split_x, row_y0(row)}; }  // under File row `row`
-constexpr Segment new_open_line       = file_separator(1);
-constexpr Segment open_save_line      = file_separator(2);
-constexpr Segment save_exit_line      = file_separator(3);
-constexpr Segment file_right_border   = {split_x, bar_y1,      split_x, dropdown_y0};  // up through the divider
-constexpr Segment file_column_side    = {split_x, bar_y0,      split_x, dropdown_y0};  // the same below the bar: print_edit erases it
-constexpr Segment edit_top_line       = {split_x, bar_y0,      edit_x1, bar_y0};       // under the Edit header
-constexpr Segment edit_top_line_back  = {edit_x1, bar_y0,      split_x, bar_y0};       // the same, right to left
-constexpr Segment column_mid_line     = {split_x, row_y0(1),   edit_x1, row_y0(1)};    // Undo | Redo, and the submenu cells
+inline constexpr Segment new_open_line       = file_separator(1);
+inline constexpr Segment open_save_line      = file_separator(2);
+inline constexpr Segment save_exit_line      = file_separator(3);
+inline constexpr Segment file_right_border   = {split_x, bar_y1,      split_x, dropdown_y0};  // up through the divider
+inline constexpr Segment file_column_side    = {split_x, bar_y0,      split_x, dropdown_y0};  // the same below the bar: print_edit erases it
+inline constexpr Segment edit_top_line       = {split_x, bar_y0,      edit_x1, bar_y0};       // under the Edit header
+inline constexpr Segment edit_top_line_back  = {edit_x1, bar_y0,      split_x, bar_y0};       // the same, right to left
+inline constexpr Segment column_mid_line     = {split_x, row_y0(1),   edit_x1, row_y0(1)};    // Undo | Redo, and the submenu cells
 constexpr Segment submenu_separator(int row) { return {split_x, row_y0(row), edit_x1, row_y0(row)}; }  // under submenu row `row`
 static_assert(submenu_separator(1).y0 == column_mid_line.y0, "the first submenu separator is the Undo | Redo line");
-constexpr Segment submenu_left_line   = {split_x, row_y1(1),   split_x, row_y0(submenu_rows)};  // top of the first cell to the bottom of the last
+inline constexpr Segment submenu_left_line   = {split_x, row_y1(1),   split_x, row_y0(submenu_rows)};  // top of the first cell to the bottom of the last
 
 /* hit bands, closed at both ends; neighbours share their edge value */
 constexpr Band x_band(const Rect& r) { return {r.x0, r.x1}; }
 constexpr Band y_band(const Rect& r) { return {r.y0, r.y1}; }
 constexpr bool in(Band b, long long v) { return b.lo <= v && v <= b.hi; }
 
-constexpr Band file_column = x_band(file_column_rect);
-constexpr Band edit_column = x_band(edit_column_rect);
-constexpr Band bar_row     = {bar_y0, bar_y1};
-constexpr Band row1        = {row_y0(1), row_y1(1)};
-constexpr Band row2        = {row_y0(2), row_y1(2)};
-constexpr Band row3        = {row_y0(3), row_y1(3)};
-constexpr Band row4        = {row_y0(4), row_y1(4)};
+inline constexpr Band file_column = x_band(file_column_rect);
+inline constexpr Band edit_column = x_band(edit_column_rect);
+inline constexpr Band bar_row     = {bar_y0, bar_y1};
+inline constexpr Band row1        = {row_y0(1), row_y1(1)};
+inline constexpr Band row2        = {row_y0(2), row_y1(2)};
+inline constexpr Band row3        = {row_y0(3), row_y1(3)};
+inline constexpr Band row4        = {row_y0(4), row_y1(4)};
 
 /* pointer mapping: window pixels (origin top-left, y down) to world units */
 struct WorldPoint { long long x, y; };

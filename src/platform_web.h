@@ -12,7 +12,7 @@ struct WebGlyph {
 };
 
 /* a font: the glyphs of the printable characters */
-constexpr int web_first_char = 32, web_last_char = 126;
+inline constexpr int web_first_char = 32, web_last_char = 126;
 struct WebFont {
   const char* name;
   WebGlyph glyphs[web_last_char - web_first_char + 1];

@@ -15,7 +15,7 @@ namespace testkit {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr milliseconds poll_step{5};  // how often a wait looks again
+inline constexpr milliseconds poll_step{5};  // how often a wait looks again
 
 // Whether the path is a Windows program, which the kit runs under Wine.
 bool windows_program(const std::string& path);

@@ -15,8 +15,8 @@ namespace testkit {
 
 // The windows the kit reads are 500 x 500 pixels, with world units of one pixel from -250 to 250 both
 // ways, x rightwards and y upwards: what a window set up by glOrtho(-250, 250, -250, 250) shows.
-constexpr int window_pixels = 500;
-constexpr int window_half = window_pixels / 2;
+inline constexpr int window_pixels = 500;
+inline constexpr int window_half = window_pixels / 2;
 
 /* world geometry, in integer units */
 struct Colour {  // a fill triple as glColor3f takes it

@@ -13,14 +13,14 @@
 
 using namespace testkit;
 
-constexpr milliseconds patience{10000};
+inline constexpr milliseconds patience{10000};
 // where the main window asks to open, on the screen
-constexpr XSession::Geometry main_window_place{main_window_x, main_window_y, window_size, window_size};
+inline constexpr XSession::Geometry main_window_place{main_window_x, main_window_y, window_size, window_size};
 // The limit of a wait behind a backlog of events that the program answers in turn, as after a flood.
 // Each costs it about a millisecond natively, and from 7 ms (a press on SAVE) to 28 ms (a motion over
 // a File item) on arm64 emulated by qemu-user, more on a shared processor: hundreds queued take
 // longer than `patience` there, and the program is busy with them all the while, not blocked.
-constexpr milliseconds behind_a_backlog{120000};
+inline constexpr milliseconds behind_a_backlog{120000};
 
 class E2eTest : public ::testing::Test {
  protected:

@@ -22,7 +22,7 @@ struct Flags {
 inline std::ostream& operator<<(std::ostream& os, const Flags& f) {
   return os << "{menu_drop " << f.menu << ", edit_drop " << f.edit << ", drop_new " << f.sub << "}";
 }
-constexpr Flags none_open{0, 0, 0}, file_open{1, 0, 0}, file_armed{1, 0, 1}, edit_open{0, 1, 0};
+inline constexpr Flags none_open{0, 0, 0}, file_open{1, 0, 0}, file_armed{1, 0, 1}, edit_open{0, 1, 0};
 
 enum class Menu { file, submenu, edit };
 
@@ -78,7 +78,7 @@ struct Header {
 };
 inline const Header file_bar{&file_header, literal::file_header, &literal::file_ink, {50, 25}};
 inline const Header edit_bar{&edit_header, literal::edit_header, &literal::edit_ink, {150, 25}};
-constexpr Place background{400, 400};  // inside the window, far from the menus
+inline constexpr Place background{400, 400};  // inside the window, far from the menus
 
 // The item's row, or nothing if it has none.
 inline const Item* item_row(const Cell& cell) {

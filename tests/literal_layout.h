@@ -19,11 +19,11 @@ namespace literal {
 struct Bytes {
   int r, g, b;
 };
-constexpr Bytes gray{76, 76, 76};        // background, 0.3 of 255
-constexpr Bytes pressed{178, 178, 178};  // an open menu's header, 0.7 of 255
-constexpr Bytes blue{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
-constexpr Bytes white{255, 255, 255};
-constexpr Bytes black{0, 0, 0};
+inline constexpr Bytes gray{76, 76, 76};        // background, 0.3 of 255
+inline constexpr Bytes pressed{178, 178, 178};  // an open menu's header, 0.7 of 255
+inline constexpr Bytes blue{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
+inline constexpr Bytes white{255, 255, 255};
+inline constexpr Bytes black{0, 0, 0};
 
 // within one step of each channel at the bits the picture was read at: one level at 8 bits
 inline bool near(testkit::Pixel p, Bytes b) {
@@ -50,11 +50,11 @@ inline std::string name(testkit::Pixel p) {
 struct Box {
   int c0, c1, r0, r1;
 };
-constexpr Box file_header{0, 99, 0, 49};
-constexpr Box edit_header{100, 199, 0, 49};
-constexpr Box bar_filler{200, 499, 0, 49};
+inline constexpr Box file_header{0, 99, 0, 49};
+inline constexpr Box edit_header{100, 199, 0, 49};
+inline constexpr Box bar_filler{200, 499, 0, 49};
 constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // 1 NEW > .. 4 EXIT
-constexpr Box menus{0, 199, 0, 249};  // the headers and the longest dropdown below them
+inline constexpr Box menus{0, 199, 0, 249};  // the headers and the longest dropdown below them
 constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // 1 UNDO or submenu FILE, 2 REDO or PROJECT
 
 // Strokes: a one-pixel line on the boundary between two columns (or rows) lands on whichever side
@@ -73,18 +73,18 @@ struct Ink {
   }
 };
 // headers in Times Roman 24, from 10 pixels right of the cell's left edge, on a baseline 10 above its bottom
-constexpr Ink file_ink{"FILE (header)", 11, 59, 23, 39, 231};
-constexpr Ink edit_ink{"EDIT", 11, 64, 23, 39, 257};
+inline constexpr Ink file_ink{"FILE (header)", 11, 59, 23, 39, 231};
+inline constexpr Ink edit_ink{"EDIT", 11, 64, 23, 39, 257};
 // items in Helvetica 18, the same insets
-constexpr Ink new_ink{"NEW >", 11, 65, 26, 39, 266};
-constexpr Ink open_ink{"OPEN", 11, 59, 26, 39, 286};
-constexpr Ink save_ink{"SAVE", 11, 58, 26, 39, 255};
-constexpr Ink exit_ink{"EXIT", 11, 50, 26, 39, 202};
-constexpr Ink sub_file_ink{"FILE (submenu)", 11, 46, 26, 39, 190};
-constexpr Ink project_ink{"PROJECT", 11, 94, 26, 39, 432};
-constexpr Ink undo_ink{"UNDO", 11, 62, 26, 39, 292};
-constexpr Ink redo_ink{"REDO", 11, 59, 26, 39, 296};
-constexpr Ink no_ink{"no label", 0, -1, 0, -1, 0};
+inline constexpr Ink new_ink{"NEW >", 11, 65, 26, 39, 266};
+inline constexpr Ink open_ink{"OPEN", 11, 59, 26, 39, 286};
+inline constexpr Ink save_ink{"SAVE", 11, 58, 26, 39, 255};
+inline constexpr Ink exit_ink{"EXIT", 11, 50, 26, 39, 202};
+inline constexpr Ink sub_file_ink{"FILE (submenu)", 11, 46, 26, 39, 190};
+inline constexpr Ink project_ink{"PROJECT", 11, 94, 26, 39, 432};
+inline constexpr Ink undo_ink{"UNDO", 11, 62, 26, 39, 292};
+inline constexpr Ink redo_ink{"REDO", 11, 59, 26, 39, 296};
+inline constexpr Ink no_ink{"no label", 0, -1, 0, -1, 0};
 
 // The ink inside a cell, its edges left out (strokes lie there).
 inline Ink ink_in(const testkit::Image& img, Box b) {
