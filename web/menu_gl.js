@@ -33,6 +33,7 @@ var LibraryMenuGl = {
                     'varying vec4 shade;\n' +
                     'void main() { gl_FragColor = shade; }\n',
     floats: 6,  // a vertex: x, y, then red, green, blue, alpha
+    clipTransform: null,  // for vertices given in clip coordinates: the identity
 
     identity: function() {
       var m = new Float32Array(16);
@@ -59,6 +60,7 @@ var LibraryMenuGl = {
         preserveDrawingBuffer: true
       });
       if (!gl) return null;
+      if (!MenuGl.clipTransform) MenuGl.clipTransform = MenuGl.identity();
       var s = {
         gl: gl, canvas: canvas, lost: false,
         clearColor: [0, 0, 0, 0],
@@ -217,9 +219,20 @@ var LibraryMenuGl = {
   },
 
   glClear__deps: ['$MenuGl'],
+  // A clear of the whole window is drawn as a rectangle over it, in the clear colour: so that the
+  // colour is made a pixel's as every drawn colour is (SwiftShader's clear rounds 0.3 of 255 up where
+  // its drawing, and Mesa's clear and drawing alike, round it down).
   glClear: function(mask) {
-    var s = MenuGl.current;
-    if (mask & 0x4000 /* GL_COLOR_BUFFER_BIT */) s.commands.push({clear: s.clearColor});
+    var s = MenuGl.current, vp = s.viewport;
+    if ((mask & 0x4000 /* GL_COLOR_BUFFER_BIT */) === 0) return;
+    if (vp[0] !== 0 || vp[1] !== 0 || vp[2] !== s.canvas.width || vp[3] !== s.canvas.height) {
+      s.commands.push({clear: s.clearColor});
+      return;
+    }
+    var first = s.count, c = s.clearColor;
+    MenuGl.vertex(s, -1, -1, c); MenuGl.vertex(s, 1, -1, c); MenuGl.vertex(s, 1, 1, c);
+    MenuGl.vertex(s, -1, -1, c); MenuGl.vertex(s, 1, 1, c); MenuGl.vertex(s, -1, 1, c);
+    MenuGl.record(s, s.gl.TRIANGLES, first, 6, MenuGl.clipTransform);
   },
 
   glColor3f__deps: ['$MenuGl'],
