@@ -1,13 +1,15 @@
 // The page's OpenGL: exactly the OpenGL 1.x calls the program makes, in immediate mode, over WebGL 1.
 // Emscripten's emulation of OpenGL 1.x (LEGACY_GL_EMULATION) was measured against this and left out:
-// it cannot draw GL_POLYGON, it drops the colour that changes between glBegin and glEnd (print_edit's
-// one batch of lines: the gray line is never drawn, and on Chromium's SwiftShader a dark diagonal is
-// drawn instead), it answers the state queries the program and its glyphs make by asking WebGL, each
-// a wait for the GPU process (47% of the renderer's time per motion), and it uploads about five
-// buffers per motion. Here:
-// - every window is a canvas with a WebGL context of its own, created with its drawing buffer kept
-//   between frames (the window is single buffered), and a state of its own that starts from GL's
-//   defaults: clear colour, viewport, the two matrices, the current colour, the raster position;
+// it drops a colour that changes between glBegin and glEnd, so print_edit's one batch of lines never
+// drew its gray line (the File column's right border stayed black off an open File menu); its
+// GL_POLYGON could only be had by wrapping its internals; and the state it keeps in WebGL had to be
+// asked back, each getParameter a wait for the GPU process: about 20 of them per motion between FILE
+// and EDIT, which took a motion to 1.75 times the floor page's latency and 1.85 times its CPU
+// (script/bench --web; through this layer 1.05 and 1.08, with no such call). Here:
+// - every window is a canvas whose drawing is kept between frames (the window is single buffered),
+//   with a state of its own that starts from GL's defaults: clear colour, viewport, the two matrices,
+//   the current colour, the raster position; the first window draws in its canvas's own WebGL
+//   context, every other one in a framebuffer of a context they share (see create);
 // - all of that state is kept here, so that nothing asks WebGL for anything (glGetIntegerv answers
 //   GL_VIEWPORT from it);
 // - a window's calls are recorded, and the record is drawn when the routine that made it returns to
@@ -19,10 +21,13 @@
 // - a bitmap glyph (glutBitmapCharacter, platform_web.cpp) is the rectangles of its runs of lit
 //   pixels, in the colour current at glRasterPos, drawn in window coordinates with the rest;
 // - when the browser takes a context away (webglcontextlost) and gives it back (webglcontextrestored),
-//   its program and buffer are made anew; the toolkit then repaints the window.
+//   its programs, buffers and framebuffers are made anew; the toolkit then repaints every window
+//   that drew in it.
 var LibraryMenuGl = {
   $MenuGl: {
     current: null,  // the state of the window the calls go to (the toolkit makes it current)
+    first: null,    // the first window's context
+    shared: null,   // the context every other window draws in
 
     vertexShader: 'attribute vec2 position;\n' +
                   'attribute vec4 color;\n' +
@@ -53,16 +58,80 @@ var LibraryMenuGl = {
       return out;
     },
 
-    // A window's GL: its context and the state GL gives a new context.
-    create: function(canvas) {
+    // A WebGL context of the layer's on a canvas: its programs and its buffer, made again when the
+    // browser gives back the context it took away, after which `restored` is called.
+    device: function(canvas, restored) {
       var gl = canvas.getContext('webgl', {
         antialias: false, alpha: false, depth: false, stencil: false, premultipliedAlpha: false,
         preserveDrawingBuffer: true
       });
       if (!gl) return null;
+      var d = {gl: gl, canvas: canvas, lost: false, windows: []};
+      MenuGl.prepare(d);
+      canvas.addEventListener('webglcontextlost', function(event) {
+        event.preventDefault();  // the browser may give it back
+        d.lost = true;
+      });
+      canvas.addEventListener('webglcontextrestored', function() {
+        d.lost = false;
+        MenuGl.prepare(d);
+        d.windows.forEach(function(s) {
+          MenuGl.target(s);
+          s.commands = [];
+          s.count = 0;
+          if (s.restored) s.restored();
+        });
+      });
+      return d;
+    },
+
+    prepare: function(d) {
+      var gl = d.gl;
+      var link = function(vertex, fragment, attributes) {
+        var program = gl.createProgram();
+        [[gl.VERTEX_SHADER, vertex], [gl.FRAGMENT_SHADER, fragment]].forEach(function(stage) {
+          var shader = gl.createShader(stage[0]);
+          gl.shaderSource(shader, stage[1]);
+          gl.compileShader(shader);
+          gl.attachShader(program, shader);
+        });
+        attributes.forEach(function(name, i) { gl.bindAttribLocation(program, i, name); });
+        gl.linkProgram(program);
+        return program;
+      };
+      d.program = link(MenuGl.vertexShader, MenuGl.fragmentShader, ['position', 'color']);
+      d.transformAt = gl.getUniformLocation(d.program, 'transform');
+      d.buffer = gl.createBuffer();
+      d.capacity = 0;  // of the buffer, in floats
+      d.uploaded = null;  // the transform the program has
+      d.copy = null;
+      gl.useProgram(d.program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
+      gl.enableVertexAttribArray(0);
+      gl.enableVertexAttribArray(1);
+      d.bound = undefined;  // the framebuffer bound: none yet
+      d.viewport = null;    // the viewport set in the context
+    },
+
+    // A window's GL, in the state GL gives a new context. The first window draws into its canvas's
+    // own context. Every other window draws into a framebuffer of its own in one context that all of
+    // them share, whose canvas the page never shows, and is shown by copying that framebuffer into
+    // its canvas: a browser keeps only so many WebGL contexts (Chromium 16, losing the oldest when
+    // one more is made), and a window per context would lose the first window's at the sixteenth
+    // OPEN.
+    create: function(canvas, restored) {
+      var d;
+      if (!MenuGl.first) {
+        d = MenuGl.first = MenuGl.device(canvas);
+      } else {
+        if (!MenuGl.shared) MenuGl.shared = MenuGl.device(document.createElement('canvas'));
+        d = MenuGl.shared;
+        canvas.getContext('2d', {alpha: false});
+      }
+      if (!d) return null;
       if (!MenuGl.clipTransform) MenuGl.clipTransform = MenuGl.identity();
       var s = {
-        gl: gl, canvas: canvas, lost: false,
+        device: d, canvas: canvas, restored: restored, fbo: null, texture: null,
         clearColor: [0, 0, 0, 0],
         viewport: [0, 0, canvas.width, canvas.height],
         matrices: [MenuGl.identity(), MenuGl.identity()],  // GL_MODELVIEW, GL_PROJECTION
@@ -74,47 +143,29 @@ var LibraryMenuGl = {
         primitive: -1,     // inside glBegin: its mode, else -1
         begun: 0,          // the vertex that began it
         vertices: new Float32Array(6 * 4096), count: 0,
-        commands: [],      // {clear: [r, g, b, a]} or {mode, first, count, transform}
-        capacity: 0        // of the buffer in the context, in floats
+        commands: []       // {clear: [r, g, b, a]} or {mode, first, count, transform}
       };
-      MenuGl.prepare(s);
-      canvas.addEventListener('webglcontextlost', function(event) {
-        event.preventDefault();  // the browser may give it back
-        s.lost = true;
-      });
-      canvas.addEventListener('webglcontextrestored', function() {
-        s.lost = false;
-        MenuGl.prepare(s);
-      });
+      d.windows.push(s);
+      MenuGl.target(s);
       return s;
     },
 
-    // What a context holds of the layer's: its program, its buffer, the viewport.
-    prepare: function(s) {
-      var gl = s.gl;
-      var compile = function(type, source) {
-        var shader = gl.createShader(type);
-        gl.shaderSource(shader, source);
-        gl.compileShader(shader);
-        return shader;
-      };
-      var program = gl.createProgram();
-      gl.attachShader(program, compile(gl.VERTEX_SHADER, MenuGl.vertexShader));
-      gl.attachShader(program, compile(gl.FRAGMENT_SHADER, MenuGl.fragmentShader));
-      gl.bindAttribLocation(program, 0, 'position');
-      gl.bindAttribLocation(program, 1, 'color');
-      gl.linkProgram(program);
-      gl.useProgram(program);
-      s.transformAt = gl.getUniformLocation(program, 'transform');
-      s.buffer = gl.createBuffer();
-      gl.bindBuffer(gl.ARRAY_BUFFER, s.buffer);
-      s.capacity = 0;
-      gl.enableVertexAttribArray(0);
-      gl.enableVertexAttribArray(1);
-      s.uploaded = null;  // the transform the program has
-      gl.viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
-      s.commands = [];
-      s.count = 0;
+    // A window that is not its canvas's context's own: the texture its framebuffer draws into, as
+    // a new window starts, black.
+    target: function(s) {
+      var d = s.device, gl = d.gl;
+      if (d === MenuGl.first || d.lost) return;
+      s.texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, s.texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, s.canvas.width, s.canvas.height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      s.fbo = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, s.fbo);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, s.texture, 0);
+      d.bound = s.fbo;
     },
 
     vertex: function(s, x, y, c) {
@@ -156,12 +207,17 @@ var LibraryMenuGl = {
     // Draws what a window's routines recorded since it was last drawn.
     submit: function(s) {
       if (s.commands.length === 0) return;
-      var gl = s.gl;
-      if (!s.lost) {
+      var d = s.device, gl = d.gl;
+      if (!d.lost) {
+        if (d.bound !== s.fbo) {
+          gl.bindFramebuffer(gl.FRAMEBUFFER, s.fbo);
+          d.bound = s.fbo;
+        }
+        MenuGl.viewport(d, s.viewport);
         var floats = s.count * 6;
-        if (floats > s.capacity) {
-          s.capacity = Math.max(floats, 6 * 4096);
-          gl.bufferData(gl.ARRAY_BUFFER, s.capacity * 4, gl.DYNAMIC_DRAW);
+        if (floats > d.capacity) {
+          d.capacity = Math.max(floats, 6 * 4096);
+          gl.bufferData(gl.ARRAY_BUFFER, d.capacity * 4, gl.DYNAMIC_DRAW);
         }
         if (floats > 0) {
           gl.bufferSubData(gl.ARRAY_BUFFER, 0, s.vertices.subarray(0, floats));
@@ -175,15 +231,64 @@ var LibraryMenuGl = {
             gl.clear(gl.COLOR_BUFFER_BIT);
             continue;
           }
-          if (c.transform !== s.uploaded) {
-            gl.uniformMatrix4fv(s.transformAt, false, c.transform);
-            s.uploaded = c.transform;
+          if (c.transform !== d.uploaded) {
+            gl.uniformMatrix4fv(d.transformAt, false, c.transform);
+            d.uploaded = c.transform;
           }
           gl.drawArrays(c.mode, c.first, c.count);
         }
+        if (s.fbo) MenuGl.show(s);
       }
       s.commands = [];
       s.count = 0;
+    },
+
+    viewport: function(d, vp) {
+      var v = d.viewport;
+      if (v && v[0] === vp[0] && v[1] === vp[1] && v[2] === vp[2] && v[3] === vp[3]) return;
+      d.gl.viewport(vp[0], vp[1], vp[2], vp[3]);
+      d.viewport = vp.slice();
+    },
+
+    // A window drawn through a framebuffer is shown: its texture drawn whole onto the shared
+    // context's canvas, one texel a pixel, and that canvas drawn into the window's.
+    show: function(s) {
+      var d = s.device, gl = d.gl, w = s.canvas.width, h = s.canvas.height;
+      if (d.canvas.width !== w || d.canvas.height !== h) {
+        d.canvas.width = w;
+        d.canvas.height = h;
+      }
+      if (!d.copy) {
+        var program = gl.createProgram();
+        [[gl.VERTEX_SHADER, 'attribute vec2 position;\nvarying vec2 at;\n' +
+          'void main() { at = position * 0.5 + 0.5; gl_Position = vec4(position, 0.0, 1.0); }\n'],
+         [gl.FRAGMENT_SHADER, '#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\nuniform sampler2D picture;\nvarying vec2 at;\n' +
+          'void main() { gl_FragColor = vec4(texture2D(picture, at).rgb, 1.0); }\n']].forEach(function(stage) {
+          var shader = gl.createShader(stage[0]);
+          gl.shaderSource(shader, stage[1]);
+          gl.compileShader(shader);
+          gl.attachShader(program, shader);
+        });
+        gl.bindAttribLocation(program, 0, 'position');
+        gl.linkProgram(program);
+        d.copy = {program: program, buffer: gl.createBuffer()};
+        gl.bindBuffer(gl.ARRAY_BUFFER, d.copy.buffer);
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1]), gl.STATIC_DRAW);
+      }
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      d.bound = null;
+      MenuGl.viewport(d, [0, 0, w, h]);
+      gl.useProgram(d.copy.program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, d.copy.buffer);
+      gl.disableVertexAttribArray(1);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 8, 0);
+      gl.bindTexture(gl.TEXTURE_2D, s.texture);
+      gl.drawArrays(gl.TRIANGLES, 0, 6);
+      gl.useProgram(d.program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, d.buffer);
+      gl.enableVertexAttribArray(1);
+      d.uploaded = null;
+      s.canvas.getContext('2d').drawImage(d.canvas, 0, 0);
     },
 
     // The raster position as GL places it: the point through the modelview and projection matrices,
@@ -232,7 +337,7 @@ var LibraryMenuGl = {
     var first = s.count, c = s.clearColor;
     MenuGl.vertex(s, -1, -1, c); MenuGl.vertex(s, 1, -1, c); MenuGl.vertex(s, 1, 1, c);
     MenuGl.vertex(s, -1, -1, c); MenuGl.vertex(s, 1, 1, c); MenuGl.vertex(s, -1, 1, c);
-    MenuGl.record(s, s.gl.TRIANGLES, first, 6, MenuGl.clipTransform);
+    MenuGl.record(s, 4 /* TRIANGLES */, first, 6, MenuGl.clipTransform);
   },
 
   glColor3f__deps: ['$MenuGl'],
@@ -254,13 +359,13 @@ var LibraryMenuGl = {
 
   glEnd__deps: ['$MenuGl'],
   glEnd: function() {
-    var s = MenuGl.current, gl = s.gl, first = s.begun, n = s.count - first;
+    var s = MenuGl.current, first = s.begun, n = s.count - first;
     var mode = s.primitive;
     s.primitive = -1;
     if (mode === 1 /* GL_LINES */) {
       n -= n % 2;
       s.count = first + n;
-      if (n > 0) MenuGl.record(s, gl.LINES, first, n, MenuGl.transform(s));
+      if (n > 0) MenuGl.record(s, 1 /* LINES */, first, n, MenuGl.transform(s));
     } else if (mode === 9 /* GL_POLYGON */) {
       // the fan (0, 1, 2), (0, 2, 3), ... as separate triangles, so that polygons join into one draw
       var v = s.vertices.slice(first * 6, (first + n) * 6);
@@ -272,7 +377,7 @@ var LibraryMenuGl = {
           MenuGl.vertex(s, v[at], v[at + 1], v.subarray(at + 2, at + 6));
         }
       }
-      if (n >= 3) MenuGl.record(s, gl.TRIANGLES, first, 3 * (n - 2), MenuGl.transform(s));
+      if (n >= 3) MenuGl.record(s, 4 /* TRIANGLES */, first, 3 * (n - 2), MenuGl.transform(s));
     } else {
       s.count = first;  // a mode the program never uses: nothing drawn
     }
@@ -316,7 +421,6 @@ var LibraryMenuGl = {
     MenuGl.submit(s);  // what was drawn through the viewport before
     s.viewport = [x, y, width, height];
     s.window = null;
-    if (!s.lost) s.gl.viewport(x, y, width, height);
   },
 
   // Only what the program asks: the viewport, from the layer's own state.
@@ -354,7 +458,7 @@ var LibraryMenuGl = {
         col = end;
       }
     }
-    if (s.count > first) MenuGl.record(s, s.gl.TRIANGLES, first, s.count - first, MenuGl.windowTransform(s));
+    if (s.count > first) MenuGl.record(s, 4 /* TRIANGLES */, first, s.count - first, MenuGl.windowTransform(s));
     raster.x = Math.fround(raster.x + advance);
   },
 };

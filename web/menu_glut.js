@@ -4,8 +4,8 @@
 // - every window keeps what was drawn into it until it is drawn over, as a single-buffered window does
 //   on X11: the drawing buffer is kept between frames;
 // - the passive-motion routine is given the position the pointer has moved to;
-// - each glutCreateWindow after the first opens one more window: a canvas of its own, with a GL
-//   context of its own (web/menu_gl.js), that starts from GL's defaults as a new window does;
+// - each glutCreateWindow after the first opens one more window: a canvas of its own, whose GL state
+//   (web/menu_gl.js) starts from GL's defaults as a new window's does;
 // - a page that is shown again after it was hidden (another tab, a minimised browser) repaints every
 //   window through its display routine, as the X server asks a window that was covered to; so does a
 //   window whose GL context the browser took away and gave back;
@@ -132,10 +132,9 @@ var LibraryMenuGlut = {
     win.canvas.width = MenuGlut.size[0];
     win.canvas.height = MenuGlut.size[1];
     MenuGlut.figure(name, win.canvas);
-    win.gl = MenuGl.create(win.canvas);
+    // its GL context given back after the browser took it away: drawn anew, as an uncovered window is
+    win.gl = MenuGl.create(win.canvas, function() { MenuGlut.repaint(win); });
     if (!win.gl) abort('this browser gives the page no WebGL, which the program draws with');
-    // given back after the browser took it away: drawn anew, as an uncovered window is
-    win.canvas.addEventListener('webglcontextrestored', function() { MenuGlut.repaint(win); });
     MenuGlut.windows.push(win);
     MenuGlut.listen(win);
     MenuGlut.makeCurrent(win);  // the new window is the current one, as the toolkit makes it
