@@ -3,7 +3,8 @@
 // after its first draw), the latency of each motion between "FILE" and "EDIT" (Chromium's own
 // EventLatency trace events: from the event's creation to the frame that showed its answer), the CPU
 // per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
-// (getParameter, getError, readPixels) made while the motions are answered.
+// (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
+// Open window on it, whose motions must cost what they cost without one.
 //   node bench.mjs --page DIR --floor FILE --web DIR(web/, for its node_modules) --chromium PATH [--rounds N] [--motions N]
 import fs from 'node:fs';
 import http from 'node:http';
@@ -107,7 +108,7 @@ async function measure(which) {
   const page = await browser.newPage();
   await page.setViewport({width: 1200, height: 1300, deviceScaleFactor: 1});
   await page.evaluateOnNewDocument(watch);
-  await page.goto(base + (which === 'page' ? '' : 'floor.html'));
+  await page.goto(base + (which === 'floor' ? 'floor.html' : ''));
   await page.waitForFunction(() => window.menuBench.firstFrame > 0, {timeout: 30000});
   const start = await page.evaluate(() => window.menuBench.firstFrame);  // from the navigation's start
   const at = await page.evaluate(() => {
@@ -116,6 +117,16 @@ async function measure(which) {
     return {x: r.left + c.clientLeft, y: r.top + c.clientTop};
   });
   const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  if (which === 'open') {
+    // an Open window on the page, the File menu closed again: FILE, OPEN, the background
+    for (const [x, y] of [[50, 25], [50, 125], [250, 400]]) {
+      await page.mouse.move(at.x + x, at.y + y);
+      await page.mouse.down();
+      await page.mouse.up();
+      await frame();
+    }
+    if (await page.evaluate(() => document.querySelectorAll('canvas').length) !== 2) throw new Error('OPEN opened no window');
+  }
   await page.mouse.move(at.x + 150, at.y + 25);
   await frame();
   const waits = await page.evaluate(() => window.menuBench.waits);
@@ -144,9 +155,9 @@ async function measure(which) {
   return {start, cpu: spent / motions, latency, waited};
 }
 
-const results = {page: [], floor: []};
+const results = {page: [], floor: [], open: []};
 for (let round = 0; round < rounds; round++) {
-  for (const which of round % 2 === 0 ? ['page', 'floor'] : ['floor', 'page']) results[which].push(await measure(which));
+  for (const which of round % 2 === 0 ? ['page', 'floor', 'open'] : ['open', 'floor', 'page']) results[which].push(await measure(which));
 }
 await browser.close();
 server.close();
@@ -161,7 +172,7 @@ const sum = (which) => {
     waited: all.reduce((n, r) => n + r.waited, 0)
   };
 };
-const page = sum('page'), floor = sum('floor');
+const page = sum('page'), floor = sum('floor'), open = sum('open');
 const row = (what, a, b, unit, goal) => {
   const ratio = a / b;
   console.log(`  ${what.padEnd(34)} ${a.toFixed(2).padStart(8)} ${unit}  ${b.toFixed(2).padStart(8)} ${unit}  ${ratio.toFixed(2).padStart(5)}x` +
@@ -172,9 +183,12 @@ row('latency per motion, median', page.median, floor.median, 'ms', 1.3);
 row('latency per motion, p95', page.p95, floor.p95, 'ms');
 row("CPU per motion, browser's processes", page.cpu, floor.cpu, 'ms', 1.5);
 row('start, navigation to first frame', page.start, floor.start, 'ms', 2);
-console.log(`  motions traced: ${page.counted} / ${floor.counted}; WebGL calls that wait for the GPU process while` +
-            ` answering them: ${page.waited} / ${floor.waited}`);
-if (page.counted === 0 || floor.counted === 0) {
+console.log('with an Open window on the page; beside the page without one');
+row('latency per motion, median', open.median, page.median, 'ms');
+row("CPU per motion, browser's processes", open.cpu, page.cpu, 'ms');
+console.log(`  motions traced: ${page.counted} / ${floor.counted} / ${open.counted}; WebGL calls that wait for the GPU` +
+            ` process while answering them: ${page.waited} / ${floor.waited} / ${open.waited} (page / floor / with an Open window)`);
+if (page.counted === 0 || floor.counted === 0 || open.counted === 0) {
   console.error('web: the trace held no EventLatency of a mouse motion');
   process.exit(1);
 }
