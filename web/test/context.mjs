@@ -5,7 +5,8 @@
 //   pixels left of the divider's line shows the background, as in the first picture of docs/;
 // - a lost context given back: the tour played up to the step where the window is covered and
 //   uncovered, the GL context lost and restored there instead (WEBGL_lose_context); the window
-//   repaints through its display routine, as an uncovered window does, and shows that step's picture.
+//   repaints through its display routine, as an uncovered window does, and shows that step's picture;
+// - more Open windows than the browser keeps WebGL contexts: the main window keeps its own.
 //   node context.mjs --page DIR --steps STEPS.json --docs DIR --chromium PATH
 import fs from 'node:fs';
 import http from 'node:http';
@@ -172,6 +173,32 @@ for (const renderer of renderers) {
       difference = await shows(read_png(s.picture));
       if (difference) throw new Error(`${step}: picture ${s.picture} differs from docs/: ${difference}`);
       console.log(`web: ${renderer.name}: a context lost and given back repaints the window (${s.picture})`);
+      await page.close();
+    }
+
+    // more Open windows than the browser keeps WebGL contexts (16 in Chromium): the main window keeps
+    // its own, and still answers the pointer
+    {
+      const {page, shows, move, press} = await open_page();
+      const warnings = [];
+      page.on('console', (m) => { if (/WebGL context/.test(m.text())) warnings.push(m.text()); });
+      const open = tour.steps.find((s) => s.name.startsWith('onto OPEN'));
+      const opens = 17;
+      step = `${opens} presses on OPEN`;
+      await move(press_file.x, press_file.y);
+      await press();
+      await move(open.x, open.y);
+      for (let n = 0; n < opens; n++) await press();
+      await page.waitForFunction((n) => document.querySelectorAll('canvas').length === n + 1, {timeout: patience}, opens);
+      const lost = await page.evaluate(() => document.querySelector('canvas').getContext('webgl').isContextLost());
+      if (lost) throw new Error(`${step}: the main window's GL context was taken away: ${warnings.join('; ')}`);
+      // then back onto FILE's press picture: FILE pressed again closes the menu, a press opens it
+      await move(press_file.x, press_file.y);
+      await press();
+      await press();
+      difference = await shows(read_png(press_file.picture));
+      if (difference) throw new Error(`${step}, then FILE twice: picture ${press_file.picture} differs from docs/: ${difference}`);
+      console.log(`web: ${renderer.name}: with ${opens} Open windows the main window keeps its context and answers`);
       await page.close();
     }
   } catch (e) {
