@@ -6,6 +6,7 @@
 // - a lost context given back: the tour played up to the step where the window is covered and
 //   uncovered, the GL context lost and restored there instead (WEBGL_lose_context); the window
 //   repaints through its display routine, as an uncovered window does, and shows that step's picture;
+// - an Open window's context lost and given back: it repaints too;
 // - more Open windows than the browser keeps WebGL contexts: the main window keeps its own.
 //   node context.mjs --page DIR --steps STEPS.json --docs DIR --chromium PATH
 import fs from 'node:fs';
@@ -88,6 +89,15 @@ for (const renderer of renderers) {
     const page = await browser.newPage();
     page.on('pageerror', (e) => fail(`the page threw: ${e.message}`));
     await page.setViewport({width: 1200, height: 1300, deviceScaleFactor: 1});
+    await page.evaluateOnNewDocument(() => {  // every WebGL context the page makes, kept for the test
+      window.menuContexts = [];
+      const make = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(type, attributes) {
+        const context = make.call(this, type, attributes);
+        if (type === 'webgl' && context && !window.menuContexts.includes(context)) window.menuContexts.push(context);
+        return context;
+      };
+    });
     await page.goto(url);
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('running'), {timeout: patience});
     const at = await page.evaluate(() => {
@@ -173,6 +183,61 @@ for (const renderer of renderers) {
       difference = await shows(read_png(s.picture));
       if (difference) throw new Error(`${step}: picture ${s.picture} differs from docs/: ${difference}`);
       console.log(`web: ${renderer.name}: a context lost and given back repaints the window (${s.picture})`);
+      await page.close();
+    }
+
+    // an Open window's context lost and given back: the window repaints, background gray at its
+    // second repaint where its first was black
+    {
+      const {page, shows, move, press} = await open_page();
+      const open = tour.steps.find((s) => s.name.startsWith('onto OPEN'));
+      step = 'press OPEN, then the Open window\'s context lost and restored';
+      await move(press_file.x, press_file.y);
+      await press();
+      await move(open.x, open.y);
+      await press();
+      await page.waitForFunction(() => document.querySelectorAll('canvas').length === 2, {timeout: patience});
+      const colour = async (rgb) => {  // waits until the Open window is all one colour
+        const deadline = Date.now() + patience;
+        for (;;) {
+          const got = await page.evaluate(() => {
+            const c = document.querySelectorAll('canvas')[1];
+            const r = c.getBoundingClientRect();
+            return {x: r.left + c.clientLeft, y: r.top + c.clientTop, width: c.width, height: c.height};
+          }).then((at) => page.screenshot({clip: at, type: 'png'})).then((png) => PNG.sync.read(Buffer.from(png)));
+          const want = new PNG({width: got.width, height: got.height});
+          for (let i = 0; i < want.data.length; i += 4) want.data.set([...rgb, 255], i);
+          const difference = first_difference(want, got);
+          if (!difference || Date.now() > deadline) return difference.replace('docs/ has', 'it must be');
+        }
+      };
+      difference = await colour([0, 0, 0]);
+      if (difference) throw new Error(`press OPEN: the Open window's first repaint is not black: ${difference}`);
+      // the contexts the page made, in the order it made them; the Open windows draw in the one
+      // whose canvas is not on the page
+      const events = await page.evaluate(() => new Promise((resolve) => {
+        const shared = window.menuContexts.find((gl) => !gl.canvas.isConnected);
+        const lose = shared && shared.getExtension('WEBGL_lose_context');
+        if (!lose) {
+          resolve(shared ? 'no WEBGL_lose_context' : 'no context off the page');
+          return;
+        }
+        const seen = [];
+        shared.canvas.addEventListener('webglcontextlost', () => {
+          seen.push('lost');
+          setTimeout(() => lose.restoreContext(), 0);
+        }, {once: true});
+        shared.canvas.addEventListener('webglcontextrestored', () => {
+          seen.push('restored');
+          resolve(seen.join(' '));
+        }, {once: true});
+        lose.loseContext();
+      }));
+      if (events !== 'lost restored') throw new Error(`${step}: the context was not lost and given back: ${events}`);
+      const background = read_png(tour.start);
+      difference = await colour([...background.data.subarray((400 * 500 + 250) * 4, (400 * 500 + 250) * 4 + 3)]);
+      if (difference) throw new Error(`${step}: the Open window is not background gray: ${difference}`);
+      console.log(`web: ${renderer.name}: an Open window's context lost and given back repaints it`);
       await page.close();
     }
 
