@@ -4,75 +4,25 @@
 // - every window keeps what was drawn into it until it is drawn over, as a single-buffered window does
 //   on X11: the drawing buffer is kept between frames;
 // - the passive-motion routine is given the position the pointer has moved to;
-// - each glutCreateWindow after the first opens one more window: a canvas of its own, drawn through an
-//   offscreen framebuffer of the one GL context with the GL state of its own window (its clear colour,
-//   matrices, current colour and viewport), so that it starts from GL's defaults as a new window does;
+// - each glutCreateWindow after the first opens one more window: a canvas of its own, whose GL state
+//   (web/menu_gl.js) starts from GL's defaults as a new window's does;
 // - a page that is shown again after it was hidden (another tab, a minimised browser) repaints every
-//   window through its display routine, as the X server asks a window that was covered to;
+//   window through its display routine, as the X server asks a window that was covered to; so does a
+//   window whose GL context the browser took away and gave back;
 // - exit() ends the program: the page stops sending it events and says that it ended, with its status.
 var LibraryMenuGlut = {
-  $MenuGlut__deps: ['$Browser', '$GL', '$GLImmediate'],
+  $MenuGlut__deps: ['$MenuGl', '$dynCall'],
   $MenuGlut: {
-    windows: [],          // by id - 1: {id, canvas, fbo, texture, state, display, mouse, passive}
-    current: null,        // the window whose GL state is loaded and whose framebuffer is bound
+    windows: [],          // by id - 1: {id, canvas, gl, display, mouse, passive}
+    current: null,        // the window the GL calls go to
     size: [300, 300],     // glutInitWindowSize
     ended: false,         // exit() has run: no routine is called again
     pending: [],          // windows waiting for their repaint
     frameAsked: false,
 
-    // The state GL keeps for each window's own context; loaded into the one context when it is made
-    // current. A new window starts from GL's defaults.
-    defaults: function(width, height) {
-      var identity = GLImmediate.matrixLib.mat4.create();
-      GLImmediate.matrixLib.mat4.identity(identity);
-      return {
-        clearColor: [0, 0, 0, 0],
-        viewport: [0, 0, width, height],
-        matrices: [identity, GLImmediate.matrixLib.mat4.create(identity)],
-        matrixMode: 0,
-        color: [1, 1, 1, 1]
-      };
-    },
-    save: function(win) {
-      var s = win.state;
-      s.clearColor = Array.from(GLctx.getParameter(GLctx.COLOR_CLEAR_VALUE));
-      s.viewport = Array.from(GLctx.getParameter(GLctx.VIEWPORT));
-      s.matrices = [GLImmediate.matrixLib.mat4.create(GLImmediate.matrix[0]),
-                    GLImmediate.matrixLib.mat4.create(GLImmediate.matrix[1])];
-      s.matrixMode = GLImmediate.currentMatrix;
-      s.color = Array.from(GLImmediate.clientColor);
-    },
-    load: function(win) {
-      var s = win.state;
-      GLctx.bindFramebuffer(GLctx.FRAMEBUFFER, win.fbo);
-      GLctx.clearColor(s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]);
-      GLctx.viewport(s.viewport[0], s.viewport[1], s.viewport[2], s.viewport[3]);
-      for (var m = 0; m < 2; m++) {
-        GLImmediate.matrixLib.mat4.set(s.matrices[m], GLImmediate.matrix[m]);
-        GLImmediate.matrixVersion[m] = (GLImmediate.matrixVersion[m] + 1) | 0;
-      }
-      GLImmediate.currentMatrix = s.matrixMode;
-      GLImmediate.clientColor.set(s.color);
-    },
     makeCurrent: function(win) {
-      if (MenuGlut.current === win) return;
-      if (MenuGlut.current) MenuGlut.save(MenuGlut.current);
-      MenuGlut.load(win);
       MenuGlut.current = win;
-    },
-
-    // An offscreen window shows what its framebuffer holds once a routine has drawn into it.
-    present: function(win) {
-      if (!win.fbo) return;
-      var w = win.canvas.width, h = win.canvas.height;
-      var pixels = new Uint8Array(w * h * 4);
-      GLctx.readPixels(0, 0, w, h, GLctx.RGBA, GLctx.UNSIGNED_BYTE, pixels);
-      var image = win.context2d.createImageData(w, h);
-      for (var row = 0; row < h; row++) {  // GL's rows go upwards, the canvas's downwards
-        image.data.set(pixels.subarray((h - 1 - row) * w * 4, (h - row) * w * 4), row * w * 4);
-      }
-      for (var i = 3; i < image.data.length; i += 4) image.data[i] = 255;  // an RGB window: opaque
-      win.context2d.putImageData(image, 0, 0);
+      MenuGl.current = win.gl;
     },
 
     // Calls one of a window's routines with that window current. exit() inside it ends the program.
@@ -80,11 +30,12 @@ var LibraryMenuGlut = {
       if (MenuGlut.ended || !routine) return;
       MenuGlut.makeCurrent(win);
       try {
-        getWasmTableEntry(routine).apply(null, args);
+        dynCall(['v', '', 'vii', '', 'viiii'][args.length], routine, args);
       } catch (e) {
         if (!(e instanceof ExitStatus) && e !== 'unwind') throw e;
       }
-      if (!MenuGlut.ended) MenuGlut.present(win);
+      // what it drew, in this window or in one it opened, is shown in the browser's next frame
+      MenuGlut.windows.forEach(function(w) { MenuGl.submit(w.gl); });
     },
 
     // Repaints are made before the next frame, each window once however often it was asked for.
@@ -151,20 +102,17 @@ var LibraryMenuGlut = {
     }
   },
 
-  glutInit__deps: ['$MenuGlut', '$GLImmediate'],
+  glutInit__deps: ['$MenuGlut'],
   glutInit: function(argcp, argv) {
-    // GL_POLYGON, which the emulation of immediate mode cannot draw, is drawn as the triangle fan of
-    // its vertices: a convex polygon, as every one the program fills is, and how Mesa fills it too.
-    var flush = GLImmediate.flush;
-    GLImmediate.flush = function() {
-      if (GLImmediate.mode === 9 /* GL_POLYGON */) GLImmediate.mode = 6 /* GL_TRIANGLE_FAN */;
-      return flush.apply(GLImmediate, arguments);
-    };
     document.addEventListener('visibilitychange', function() {
       if (document.visibilityState === 'visible') MenuGlut.windows.forEach(MenuGlut.repaint);
     });
-    __ATEXIT__.push(MenuGlut.end);  // then the page is told, through Module.onExit
   },
+
+  // exit() has begun (platform_web.cpp registers this with atexit): then the page is told, through
+  // Module.onExit.
+  menu_glut_end__deps: ['$MenuGlut'],
+  menu_glut_end: function() { MenuGlut.end(); },
 
   glutInitWindowSize__deps: ['$MenuGlut'],
   glutInitWindowSize: function(width, height) { MenuGlut.size = [width, height]; },
@@ -176,44 +124,21 @@ var LibraryMenuGlut = {
   // buffered), and a canvas that can show no alpha shows the window as an X server does.
   glutInitDisplayMode: function(mode) {},
 
-  glutCreateWindow__deps: ['$MenuGlut'],
+  glutCreateWindow__deps: ['$MenuGlut', '$MenuGl'],
   glutCreateWindow: function(title) {
     var name = UTF8ToString(title);
-    var width = MenuGlut.size[0], height = MenuGlut.size[1];
-    var win = {id: MenuGlut.windows.length + 1, fbo: null, display: 0, mouse: 0, passive: 0};
-    if (win.id === 1) {
-      win.canvas = Module['canvas'];
-      win.canvas.width = width;
-      win.canvas.height = height;
-      MenuGlut.figure(name, win.canvas);
-      Module.ctx = Browser.createContext(win.canvas, true, true, {
-        antialias: false, alpha: false, depth: false, stencil: false, preserveDrawingBuffer: true
-      });
-      if (!Module.ctx) abort('this browser gives the page no WebGL, which the program draws with');
-    } else {
-      win.canvas = document.createElement('canvas');
-      win.canvas.width = width;
-      win.canvas.height = height;
-      MenuGlut.figure(name, win.canvas);
-      win.context2d = win.canvas.getContext('2d');
-      win.texture = GLctx.createTexture();
-      GLctx.bindTexture(GLctx.TEXTURE_2D, win.texture);
-      GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, width, height, 0, GLctx.RGBA, GLctx.UNSIGNED_BYTE, null);
-      GLctx.bindTexture(GLctx.TEXTURE_2D, null);
-      win.fbo = GLctx.createFramebuffer();
-      GLctx.bindFramebuffer(GLctx.FRAMEBUFFER, win.fbo);
-      GLctx.framebufferTexture2D(GLctx.FRAMEBUFFER, GLctx.COLOR_ATTACHMENT0, GLctx.TEXTURE_2D, win.texture, 0);
-      GLctx.bindFramebuffer(GLctx.FRAMEBUFFER, MenuGlut.current ? MenuGlut.current.fbo : null);
-    }
-    win.state = MenuGlut.defaults(width, height);
+    var win = {id: MenuGlut.windows.length + 1, display: 0, mouse: 0, passive: 0};
+    win.canvas = win.id === 1 ? Module['canvas'] : document.createElement('canvas');
+    win.canvas.width = MenuGlut.size[0];
+    win.canvas.height = MenuGlut.size[1];
+    MenuGlut.figure(name, win.canvas);
+    // its GL context given back after the browser took it away: drawn anew, as an uncovered window is
+    win.gl = MenuGl.create(win.canvas, function() { MenuGlut.repaint(win); });
+    if (!win.gl) abort('this browser gives the page no WebGL, which the program draws with');
     MenuGlut.windows.push(win);
     MenuGlut.listen(win);
-    if (win.id === 1) {
-      MenuGlut.current = win;  // its context's state is GL's defaults already
-    } else {
-      MenuGlut.makeCurrent(win);  // the new window is the current one, as the toolkit makes it
-      MenuGlut.repaint(win);      // it is on the page: drawn before the next frame
-    }
+    MenuGlut.makeCurrent(win);  // the new window is the current one, as the toolkit makes it
+    if (win.id > 1) MenuGlut.repaint(win);  // it is on the page: drawn before the next frame
     return win.id;
   },
 
@@ -232,11 +157,6 @@ var LibraryMenuGlut = {
     throw 'unwind';  // main returns to the page, which goes on answering events
   },
 
-  // What a bitmap label is drawn in: the colour current now, for glRasterPos; see platform_web.cpp.
-  menu_web_current_color__deps: ['$GLImmediate'],
-  menu_web_current_color: function(rgba) {
-    for (var i = 0; i < 4; i++) HEAPF32[(rgba >> 2) + i] = GLImmediate.clientColor[i];
-  },
 };
 
 autoAddDeps(LibraryMenuGlut, '$MenuGlut');

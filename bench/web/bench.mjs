@@ -1,0 +1,194 @@
+// The page beside the floor page (floor.html), in one headless Chromium drawing through ANGLE on Mesa's
+// llvmpipe, in interleaved rounds: for each page, its start (navigation to the first animation frame
+// after its first draw), the latency of each motion between "FILE" and "EDIT" (Chromium's own
+// EventLatency trace events: from the event's creation to the frame that showed its answer), the CPU
+// per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
+// (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
+// Open window on it, whose motions must cost what they cost without one.
+//   node bench.mjs --page DIR --floor FILE --web DIR(web/, for its node_modules) --chromium PATH [--rounds N] [--motions N]
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {createRequire} from 'node:module';
+
+const options = {rounds: '5', motions: '150'};
+for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const need of ['page', 'floor', 'web', 'chromium']) {
+  if (!options[need]) {
+    console.error('usage: node bench.mjs --page DIR --floor FILE --web DIR --chromium PATH [--rounds N] [--motions N]');
+    process.exit(2);
+  }
+}
+const puppeteer = createRequire(path.join(path.resolve(options.web), 'package.json'))('puppeteer-core');
+const rounds = Number(options.rounds), motions = Number(options.motions);
+
+/* both pages, served on this machine alone */
+
+const page_dir = path.resolve(options.page);
+const floor_html = fs.readFileSync(options.floor);
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const server = http.createServer((request, response) => {
+  const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
+  if (name === '/floor.html') {
+    response.writeHead(200, {'Content-Type': 'text/html'});
+    response.end(floor_html);
+    return;
+  }
+  const file = path.join(page_dir, path.normalize(name));
+  fs.readFile(file, (error, data) => {
+    if (error || !file.startsWith(page_dir)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    response.end(data);
+  });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-bench-chromium-'));
+const args = ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--force-color-profile=srgb',
+              '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+              '--disable-sync'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({executablePath: options.chromium, headless: true, userDataDir: profile, args});
+
+// CPU time (ms) of the browser and all of its descendants, from /proc
+const tick = 1000 / 100;  // ms per clock tick (USER_HZ)
+function cpu() {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(fields[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push({pid: Number(entry), time: (Number(fields[11]) + Number(fields[12])) * tick});
+    } catch (e) { /* ended meanwhile */ }
+  }
+  let total = 0;
+  const walk = (pid) => (children.get(pid) || []).forEach((c) => { total += c.time; walk(c.pid); });
+  const own = fs.readFileSync(`/proc/${browser.process().pid}/stat`, 'utf8');
+  const f = own.slice(own.lastIndexOf(')') + 2).split(' ');
+  total += (Number(f[11]) + Number(f[12])) * tick;
+  walk(browser.process().pid);
+  return total;
+}
+
+// counts, in the page, the WebGL calls that wait for the GPU process, and when the first draw was made
+const watch = () => {
+  window.menuBench = {waits: 0, firstDraw: 0, firstFrame: 0};
+  for (const name of ['getParameter', 'getError', 'readPixels']) {
+    const call = WebGLRenderingContext.prototype[name];
+    WebGLRenderingContext.prototype[name] = function() {
+      window.menuBench.waits++;
+      return call.apply(this, arguments);
+    };
+  }
+  for (const name of ['drawArrays', 'clear']) {
+    const call = WebGLRenderingContext.prototype[name];
+    WebGLRenderingContext.prototype[name] = function() {
+      if (!window.menuBench.firstDraw) {
+        window.menuBench.firstDraw = performance.now();
+        requestAnimationFrame(() => { window.menuBench.firstFrame = performance.now(); });
+      }
+      return call.apply(this, arguments);
+    };
+  }
+};
+
+const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor((s.length - 1) / 2)]; };
+const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.ceil(0.95 * s.length) - 1)]; };
+
+async function measure(which) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 1200, height: 1300, deviceScaleFactor: 1});
+  await page.evaluateOnNewDocument(watch);
+  await page.goto(base + (which === 'floor' ? 'floor.html' : ''));
+  await page.waitForFunction(() => window.menuBench.firstFrame > 0, {timeout: 30000});
+  const start = await page.evaluate(() => window.menuBench.firstFrame);  // from the navigation's start
+  const at = await page.evaluate(() => {
+    const c = document.querySelector('canvas');
+    const r = c.getBoundingClientRect();
+    return {x: r.left + c.clientLeft, y: r.top + c.clientTop};
+  });
+  const frame = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  if (which === 'open') {
+    // an Open window on the page, the File menu closed again: FILE, OPEN, the background
+    for (const [x, y] of [[50, 25], [50, 125], [250, 400]]) {
+      await page.mouse.move(at.x + x, at.y + y);
+      await page.mouse.down();
+      await page.mouse.up();
+      await frame();
+    }
+    if (await page.evaluate(() => document.querySelectorAll('canvas').length) !== 2) throw new Error('OPEN opened no window');
+  }
+  await page.mouse.move(at.x + 150, at.y + 25);
+  await frame();
+  const waits = await page.evaluate(() => window.menuBench.waits);
+  await page.tracing.start({categories: ['cc', 'benchmark', 'input', 'latencyInfo']});
+  const before = cpu();
+  for (let i = 0; i < motions; i++) {
+    await page.mouse.move(at.x + (i % 2 === 0 ? 50 : 150), at.y + 25);  // onto FILE, onto EDIT
+    await frame();
+  }
+  const spent = cpu() - before;
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+  const waited = (await page.evaluate(() => window.menuBench.waits)) - waits;
+  await page.close();
+  // EventLatency: an async slice per input event, begun at its creation and ended at its frame's
+  const begun = new Map(), latency = [];
+  for (const e of trace.traceEvents) {
+    if (e.name !== 'EventLatency') continue;
+    const key = e.id2 ? JSON.stringify(e.id2) : e.id;
+    if (e.ph === 'b') begun.set(key, e);
+    else if (e.ph === 'e' && begun.has(key)) {
+      const b = begun.get(key);
+      const type = b.args && b.args.data && b.args.data.event_latency ? b.args.data.event_latency.event_type : '';
+      if (/MOUSE_MOVED/.test(type) || (b.args && JSON.stringify(b.args).includes('MOUSE_MOVED'))) latency.push((e.ts - b.ts) / 1000);
+    }
+  }
+  return {start, cpu: spent / motions, latency, waited};
+}
+
+const results = {page: [], floor: [], open: []};
+for (let round = 0; round < rounds; round++) {
+  for (const which of round % 2 === 0 ? ['page', 'floor', 'open'] : ['open', 'floor', 'page']) results[which].push(await measure(which));
+}
+await browser.close();
+server.close();
+fs.rmSync(profile, {recursive: true, force: true});
+
+const sum = (which) => {
+  const all = results[which];
+  const latency = all.flatMap((r) => r.latency);
+  return {
+    median: median(latency), p95: p95(latency), counted: latency.length,
+    cpu: median(all.map((r) => r.cpu)), start: median(all.map((r) => r.start)),
+    waited: all.reduce((n, r) => n + r.waited, 0)
+  };
+};
+const page = sum('page'), floor = sum('floor'), open = sum('open');
+const row = (what, a, b, unit, goal) => {
+  const ratio = a / b;
+  console.log(`  ${what.padEnd(34)} ${a.toFixed(2).padStart(8)} ${unit}  ${b.toFixed(2).padStart(8)} ${unit}  ${ratio.toFixed(2).padStart(5)}x` +
+              (goal ? `  (goal ${goal}x: ${ratio <= goal ? 'met' : 'NOT met'})` : ''));
+};
+console.log(`web: ${rounds} interleaved rounds of ${motions} motions between FILE and EDIT; page, floor page, ratio`);
+row('latency per motion, median', page.median, floor.median, 'ms', 1.3);
+row('latency per motion, p95', page.p95, floor.p95, 'ms');
+row("CPU per motion, browser's processes", page.cpu, floor.cpu, 'ms', 1.5);
+row('start, navigation to first frame', page.start, floor.start, 'ms', 2);
+console.log('with an Open window on the page; beside the page without one');
+row('latency per motion, median', open.median, page.median, 'ms');
+row("CPU per motion, browser's processes", open.cpu, page.cpu, 'ms');
+console.log(`  motions traced: ${page.counted} / ${floor.counted} / ${open.counted}; WebGL calls that wait for the GPU` +
+            ` process while answering them: ${page.waited} / ${floor.waited} / ${open.waited} (page / floor / with an Open window)`);
+if (page.counted === 0 || floor.counted === 0 || open.counted === 0) {
+  console.error('web: the trace held no EventLatency of a mouse motion');
+  process.exit(1);
+}
