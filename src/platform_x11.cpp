@@ -53,15 +53,15 @@ void prepare_process() {
 // Another client may destroy one of the windows itself (`xdotool windowclose`) rather than ask the
 // window manager to close it. The toolkit passes the DestroyNotify over and keeps the window as if it
 // were there, so with the main window gone the program would live on with nothing on the screen.
-// Each DestroyNotify is read here as Xlib takes it off the connection: the main window's becomes the
-// window manager's close (WM_DELETE_WINDOW) in its place in the queue, which the toolkit answers as
-// it answers a close, after the events before it; an Open window's is left to the toolkit, and the
-// rest runs on.
+// Each DestroyNotify is read here, as Xlib takes it off the connection, which may be in the middle of
+// a GL call's round trip: the main window's ends the program there, as a close from the window manager
+// does (status 0, its output out), before anything more is drawn into a window that is gone (Mesa's
+// softpipe, which reads the window back before it draws, was seen to crash on that); what it had not
+// yet answered was for that window. An Open window's is left to the toolkit, and the rest runs on.
 static Window main_window = None;  // the first window prepared
-static Atom wm_protocols = None, wm_delete_window = None;
 
-// The windows of ours that are gone: a draw into one that was queued before its DestroyNotify was
-// read is refused by the server, and that error ends nothing.
+// The Open windows that are gone: the server refuses what was still to be drawn into one (a GL context
+// leaving it flushes it), and that error ends nothing.
 static Window gone[16];
 static unsigned gone_count = 0;
 
@@ -78,19 +78,8 @@ static WireToEvent xlib_destroy_notify = nullptr;  // Xlib's own reading of a De
 static Bool on_destroy_notify(Display* dpy, XEvent* re, xEvent* wire) {
   if (!xlib_destroy_notify(dpy, re, wire)) return False;
   const Window window = re->xdestroywindow.window;
+  if (window == main_window) std::exit(0);
   gone[gone_count++ % (sizeof gone / sizeof gone[0])] = window;
-  if (window != main_window) return True;
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.serial = re->xany.serial;
-  close.xclient.send_event = re->xany.send_event;
-  close.xclient.display = dpy;
-  close.xclient.window = window;
-  close.xclient.message_type = wm_protocols;
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = static_cast<long>(wm_delete_window);
-  close.xclient.data.l[1] = CurrentTime;
-  *re = close;
   return True;
 }
 
@@ -98,8 +87,6 @@ static void watch_destroyed_windows() {
   Display* dpy = glXGetCurrentDisplay();
   main_window = glXGetCurrentDrawable();  // the toolkit draws into its X window itself
   if (dpy == nullptr || main_window == None) return;
-  wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
-  wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   xlib_destroy_notify = XESetWireToEvent(dpy, DestroyNotify, on_destroy_notify);
 }
 

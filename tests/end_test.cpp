@@ -1,9 +1,9 @@
 // Every way the real program ends, with and without an Open window: EXIT writes its message and ends
 // with status 0, a window closed by the window manager's close button ends it with status 0 (the
 // toolkit's default), the main window destroyed by another client (`xdotool windowclose`) ends it as
-// that close does, after what it was answering, and a lost X server ends it with the toolkit's message
-// and status 1. An Open window destroyed by another client ends nothing: the menus still answer. Each
-// row runs on an X server of its own, so that the server can be taken away.
+// that close does, even while it is busy drawing into it, and a lost X server ends it with the
+// toolkit's message and status 1. An Open window destroyed by another client ends nothing: the menus
+// still answer. Each row runs on an X server of its own, so that the server can be taken away.
 #include "e2e_fixture.h"
 #include "xserver.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class End { exit_item, close_main, close_open, destroy_main, save_then_destroy_main, destroy_open, server_lost };
+enum class End { exit_item, close_main, close_open, destroy_main, destroy_main_while_busy, destroy_open, server_lost };
 
 struct Row {
   const char* name;
@@ -56,7 +56,7 @@ TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
       {"the Open window closed", true, End::close_open, 0, "\nOpen \n"},
       {"the main window destroyed", false, End::destroy_main, 0, ""},
       {"the main window destroyed after OPEN", true, End::destroy_main, 0, "\nOpen \n"},
-      {"the main window destroyed right after a press on SAVE", false, End::save_then_destroy_main, 0, "\nSave \n"},
+      {"the main window destroyed while the program answers a flood of motions", false, End::destroy_main_while_busy, 0, ""},
       {"the Open window destroyed, then EXIT", true, End::destroy_open, 0, "\nOpen \n\nExit \n"},
       {"the X server lost", false, End::server_lost, 1, ""},
       {"the X server lost after OPEN", true, End::server_lost, 1, "\nOpen \n"},
@@ -65,7 +65,7 @@ TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const bool destroys =
-        row.end == End::destroy_main || row.end == End::save_then_destroy_main || row.end == End::destroy_open;
+        row.end == End::destroy_main || row.end == End::destroy_main_while_busy || row.end == End::destroy_open;
     if (destroys && windows_program(menu_binary())) continue;  // on Windows only a window's own thread destroys it
     XServer server(desktop != nullptr && std::strcmp(desktop, "1") == 0);
     ASSERT_TRUE(server.ok()) << server.error();
@@ -98,10 +98,10 @@ TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
         case End::destroy_main:
           destroy_window(x, w);
           break;
-        case End::save_then_destroy_main:  // destroyed at once, answered or not: the message comes first
+        case End::destroy_main_while_busy:  // it is still drawing into the window once it is gone
           click_at(x, w, file_bar.at, patience);
           ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-          click_at(x, w, ::row(save_item).at(), patience);
+          for (int i = 0; i < 100; ++i) move_to(x, w, ::row(i % 2 == 0 ? save_item : open_item).at());
           destroy_window(x, w);
           break;
         case End::destroy_open:
