@@ -1,6 +1,7 @@
-// The program where the toolkit runs on X11: the console, X errors and how the process ends. Beside
-// the toolkit and Xlib it calls only POSIX and the C++ standard library, so it covers Linux with
-// glibc or musl, the BSDs, macOS with XQuartz and the other POSIX systems that have freeglut on X11.
+// The program where the toolkit runs on X11: the console, X errors, windows destroyed from outside and
+// how the process ends. Beside the toolkit, Xlib and GLX it calls only POSIX, the C++ standard library
+// and, with glibc, on_exit, so it covers Linux with glibc or musl, the BSDs, macOS with XQuartz and
+// the other POSIX systems that have freeglut on X11.
 #include "platform_x11.h"
 #include "platform.h"
 
@@ -27,11 +28,7 @@
 static void open_closed_console() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int null = open("/dev/null", O_RDWR);  // the lowest number free: this one
-    if (null > fd) {
-      dup2(null, fd);
-      close(null);
-    }
+    open("/dev/null", O_RDWR);  // takes the lowest number free: this one
   }
 }
 
@@ -60,8 +57,8 @@ void prepare_process() {
 // yet answered was for that window. An Open window's is left to the toolkit, and the rest runs on.
 static Window main_window = None;  // the first window prepared
 
-// The Open windows that are gone: the server refuses what was still to be drawn into one (a GL context
-// leaving it flushes it), and that error ends nothing.
+// The Open windows that are gone: the server refuses what the GL driver still puts into one (seen: an
+// MIT-SHM put once the pointer routines draw into the main window again), and that error ends nothing.
 static Window gone[16];
 static unsigned gone_count = 0;
 
