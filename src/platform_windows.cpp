@@ -10,7 +10,25 @@
 
 /* the console */
 
+// A program started with standard input, output or error closed (a parent that passed no handle for
+// it) has a C runtime stream with no file behind it. Each such stream is opened on NUL first, so that
+// what is printed there is dropped, as for a reader that has gone away, and no file opened later can
+// take its descriptor.
+static void open_closed_console() {
+  struct Standard {
+    DWORD handle;
+    FILE* stream;
+    const char* mode;
+  };
+  const Standard standard[] = {{STD_INPUT_HANDLE, stdin, "r"}, {STD_OUTPUT_HANDLE, stdout, "w"}, {STD_ERROR_HANDLE, stderr, "w"}};
+  for (const Standard& s : standard) {
+    const HANDLE h = GetStdHandle(s.handle);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE) std::freopen("NUL", s.mode, s.stream);
+  }
+}
+
 void prepare_process() {
+  open_closed_console();
   // The C runtime has no line buffering here (_IOLBF buffers fully), so standard output is left
   // unbuffered: each printf is written whole as it is made and reaches a pipe or a file at once, in
   // text mode, where "\n" becomes "\r\n" as every console program's does. A reader that has gone

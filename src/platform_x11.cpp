@@ -1,21 +1,39 @@
-// The program where the toolkit runs on X11: the console, X errors and how the process ends. Beside
-// the toolkit and Xlib it calls only POSIX and the C++ standard library, so it covers Linux with
-// glibc or musl, the BSDs, macOS with XQuartz and the other POSIX systems that have freeglut on X11.
+// The program where the toolkit runs on X11: the console, X errors, windows destroyed from outside and
+// how the process ends. Beside the toolkit, Xlib and GLX it calls only POSIX, the C++ standard library
+// and, with glibc, on_exit, so it covers Linux with glibc or musl, the BSDs, macOS with XQuartz and
+// the other POSIX systems that have freeglut on X11.
 #include "platform_x11.h"
 #include "platform.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xlibint.h>
 #include <X11/Xproto.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 /* the console and the driver */
 
+// A launcher, cron or a service manager may start the program with standard input, output or error
+// closed. The next file opened takes the lowest number free, and the first one opened is the X
+// connection: every message printed would go into it as if it were a request, and the program would
+// then wait for good for a reply. Each one closed is opened on /dev/null first, so that what is
+// printed there is dropped, as for a reader that has gone away.
+static void open_closed_console() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    open("/dev/null", O_RDWR);  // takes the lowest number free: this one
+  }
+}
+
 void prepare_process() {
+  open_closed_console();
   // Every message reaches a pipe or a file as soon as it is printed, not only at exit: `menu | grep Save`.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   // A reader that has gone away (`menu | head -n 2`) must not end the program: the write fails, the
@@ -27,9 +45,52 @@ void prepare_process() {
   quiet_readback_errors();
 }
 
+/* windows destroyed from outside */
+
+// Another client may destroy one of the windows itself (`xdotool windowclose`) rather than ask the
+// window manager to close it. The toolkit passes the DestroyNotify over and keeps the window as if it
+// were there, so with the main window gone the program would live on with nothing on the screen.
+// Each DestroyNotify is read here, as Xlib takes it off the connection, which may be in the middle of
+// a GL call's round trip: the main window's ends the program there, as a close from the window manager
+// does (status 0, its output out), before anything more is drawn into a window that is gone (Mesa's
+// softpipe, which reads the window back before it draws, was seen to crash on that); what it had not
+// yet answered was for that window. An Open window's is left to the toolkit, and the rest runs on.
+static Window main_window = None;  // the first window prepared
+
+// The Open windows that are gone: the server refuses what the GL driver still puts into one (seen: an
+// MIT-SHM put once the pointer routines draw into the main window again), and that error ends nothing.
+static Window gone[16];
+static unsigned gone_count = 0;
+
+static bool is_gone(XID id) {
+  for (unsigned i = 0; i < gone_count && i < sizeof gone / sizeof gone[0]; ++i)
+    if (gone[i] == id) return true;
+  return false;
+}
+
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+static WireToEvent xlib_destroy_notify = nullptr;  // Xlib's own reading of a DestroyNotify
+
+// Called inside Xlib while it reads the connection: nothing here may speak to the server.
+static Bool on_destroy_notify(Display* dpy, XEvent* re, xEvent* wire) {
+  if (!xlib_destroy_notify(dpy, re, wire)) return False;
+  const Window window = re->xdestroywindow.window;
+  if (window == main_window) std::exit(0);
+  gone[gone_count++ % (sizeof gone / sizeof gone[0])] = window;
+  return True;
+}
+
+static void watch_destroyed_windows() {
+  Display* dpy = glXGetCurrentDisplay();
+  main_window = glXGetCurrentDrawable();  // the toolkit draws into its X window itself
+  if (dpy == nullptr || main_window == None) return;
+  xlib_destroy_notify = XESetWireToEvent(dpy, DestroyNotify, on_destroy_notify);
+}
+
 /* X errors */
 
-// The status exit() is given on its way out (below): Xlib's handlers end the program with status 1.
+// The status exit() is given on its way out where the C library does not hand it over (below): Xlib's
+// handlers end the program with status 1.
 static int end_status = EXIT_SUCCESS;
 
 static XErrorHandler xlib_handler = nullptr;  // Xlib's own: prints the error and exits with status 1
@@ -38,6 +99,7 @@ static XErrorHandler xlib_handler = nullptr;  // Xlib's own: prints the error an
 // starts by clearing the whole window.
 static int on_x_error(Display* dpy, XErrorEvent* e) {
   if (e->error_code == BadMatch && e->request_code == X_GetImage) return 0;
+  if (is_gone(e->resourceid)) return 0;
   end_status = EXIT_FAILURE;
   return xlib_handler(dpy, e);
 }
@@ -53,16 +115,26 @@ void quiet_readback_errors() {
 // GLX teardown then crashes inside softpipe (Debian 12 once an Open window has existed, Debian 13
 // always; also when the toolkit takes a closed window down). Every way the program ends goes through
 // exit(): EXIT and a window closed with status 0, an X error and a lost X server through Xlib's
-// handlers with status 1. A handler registered after the toolkit's runs before it, and ends the
-// process right there, once its output is out, with that status; the windows go with the X
-// connection. atexit does not hand its handlers the status, so the ends with status 1 record it on
-// their way (on_x_error, on_lost_server). The toolkit's own fatal errors take it down before their
-// exit(1); then there is nothing left to pass over, and the exit goes on as it was called.
+// handlers with status 1, the toolkit's own fatal errors with 1. A handler registered after the
+// toolkit's runs before it, and ends the process right there, once its output is out, with the
+// status exit() was given; the windows go with the X connection. glibc hands that status to a handler
+// registered with on_exit. Elsewhere there is only atexit, which does not: there the ends with status
+// 1 record it on their way (on_x_error, on_lost_server), and any other end is taken for 0. A toolkit
+// that has taken itself down already (its fatal errors do before their exit) leaves nothing to pass
+// over, and the exit goes on as it was called.
+#ifdef __GLIBC__
+static void end_without_teardown(int status, void*) {
+  if (glutGet(GLUT_INIT_STATE) == 0) return;
+  std::fflush(nullptr);
+  _exit(status);
+}
+#else
 static void end_without_teardown() {
   if (glutGet(GLUT_INIT_STATE) == 0) return;
   std::fflush(nullptr);
   _exit(end_status);
 }
+#endif
 
 static XIOErrorHandler xlib_io_handler = nullptr;  // Xlib's own: prints that the server is lost and exits with status 1
 
@@ -78,8 +150,13 @@ static void on_close() { std::exit(0); }
 void prepare_window() {
   static bool registered = false;
   if (!registered) {
+#ifdef __GLIBC__
+    on_exit(end_without_teardown, nullptr);  // after glutInit's: runs before the toolkit's clean-up
+#else
     std::atexit(end_without_teardown);  // after glutInit's: runs before the toolkit's clean-up
+#endif
     xlib_io_handler = XSetIOErrorHandler(on_lost_server);
+    watch_destroyed_windows();
     registered = true;
   }
   glutCloseFunc(on_close);

@@ -1,10 +1,13 @@
 // Every way the real program ends, with and without an Open window: EXIT writes its message and ends
 // with status 0, a window closed by the window manager's close button ends it with status 0 (the
-// toolkit's default), and a lost X server ends it with the toolkit's message and status 1. Each row
-// runs on an X server of its own, so that the server can be taken away.
+// toolkit's default), the main window destroyed by another client (`xdotool windowclose`) ends it as
+// that close does, even while it is busy drawing into it, and a lost X server ends it with the
+// toolkit's message and status 1. An Open window destroyed by another client ends nothing: the menus
+// still answer. Each row runs on an X server of its own, so that the server can be taken away.
 #include "e2e_fixture.h"
 #include "xserver.h"
 
+#include <X11/Xlib.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -14,7 +17,7 @@
 
 namespace {
 
-enum class End { exit_item, close_main, close_open, server_lost };
+enum class End { exit_item, close_main, close_open, destroy_main, destroy_main_while_busy, destroy_open, server_lost };
 
 struct Row {
   const char* name;
@@ -36,21 +39,34 @@ Window press_open(XSession& x, Window w, Child& menu) {
   return open;
 }
 
+// As `xdotool windowclose` does it, from a client of its own: the window itself destroyed, not asked to close.
+void destroy_window(XSession& x, Window w) {
+  XDestroyWindow(x.display(), w);
+  XSync(x.display(), False);
+}
+
 }  // namespace
 
 TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
-  const std::array<Row, 7> rows = {{
+  const std::array<Row, 11> rows = {{
       {"EXIT", false, End::exit_item, 0, "\nExit \n"},
       {"EXIT after OPEN", true, End::exit_item, 0, "\nOpen \n\nExit \n"},
       {"the main window closed", false, End::close_main, 0, ""},
       {"the main window closed after OPEN", true, End::close_main, 0, "\nOpen \n"},
       {"the Open window closed", true, End::close_open, 0, "\nOpen \n"},
+      {"the main window destroyed", false, End::destroy_main, 0, ""},
+      {"the main window destroyed after OPEN", true, End::destroy_main, 0, "\nOpen \n"},
+      {"the main window destroyed while the program answers a flood of motions", false, End::destroy_main_while_busy, 0, ""},
+      {"the Open window destroyed, then EXIT", true, End::destroy_open, 0, "\nOpen \n\nExit \n"},
       {"the X server lost", false, End::server_lost, 1, ""},
       {"the X server lost after OPEN", true, End::server_lost, 1, "\nOpen \n"},
   }};
   const char* desktop = std::getenv("MENU_TEST_DESKTOP");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    const bool destroys =
+        row.end == End::destroy_main || row.end == End::destroy_main_while_busy || row.end == End::destroy_open;
+    if (destroys && windows_program(menu_binary())) continue;  // on Windows only a window's own thread destroys it
     XServer server(desktop != nullptr && std::strcmp(desktop, "1") == 0);
     ASSERT_TRUE(server.ok()) << server.error();
     Child menu(menu_binary(), {}, {"DISPLAY=" + server.name()}, Stdout::pipe);
@@ -78,6 +94,32 @@ TEST(Ends, EveryEndOfTheProgramHasItsStatusWithOrWithoutAnOpenWindow) {
           break;
         case End::close_open:
           x.close_window(open);
+          break;
+        case End::destroy_main:
+          destroy_window(x, w);
+          break;
+        case End::destroy_main_while_busy:  // it is still drawing into the window once it is gone
+          click_at(x, w, file_bar.at, patience);
+          ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+          for (int i = 0; i < 100; ++i) move_to(x, w, ::row(i % 2 == 0 ? save_item : open_item).at());
+          destroy_window(x, w);
+          break;
+        case End::destroy_open:
+          destroy_window(x, open);
+          // The menus still answer: the background closes the File menu, FILE opens it, SAVE lights up.
+          // What the program repaints of its own meanwhile (the Open window gone from over it) is the bar
+          // alone, which only the first of these shows.
+          click_at(x, w, background, patience);
+          EXPECT_TRUE(wait_view(x, w, bar_only, patience)) << "no answer once the Open window was destroyed";
+          click_at(x, w, file_bar.at, patience);
+          EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));
+          move_to(x, w, ::row(save_item).at());
+          EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
+            Shows s(i);
+            return file_items(s, &save_item);
+          }, patience));
+          ASSERT_TRUE(menu.running()) << "ended with the Open window: " << menu.errors();
+          click_at(x, w, ::row(exit_item).at(), patience);  // EXIT
           break;
         case End::server_lost:
           break;
