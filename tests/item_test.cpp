@@ -74,7 +74,7 @@ using ItemTest = GlWindowTest;
 TEST_F(ItemTest, EveryItemTheModelListsHasARowInTheItemTable) {
   for (const Listed& l : listed_items())
     EXPECT_NE(item_row(*l.cell), nullptr)
-        << where(l) << " has no row in tests/items.h: add one saying where it is, what a press on it does and "
+        << where(l) << " has no row in oracle/items.h: add one saying where it is, what a press on it does and "
         << "writes (mouse_func) and what the pointer resting on it lights (hover)";
 }
 
