@@ -100,8 +100,7 @@ void report_branches(const char* routine, const std::vector<Listed>& listed, con
     for (std::size_t j = 0; j < listed.size(); ++j)
       if (pressed[j] && took[j] == listed[i].cell) elsewhere = where(listed[j]);
     ADD_FAILURE() << "on " << where(listed[i]) << ", " << routine << " ran "
-                  << (took[i] != nullptr ? "the branch of " + quoted(took[i]) : std::string("no item's branch"))
-                  << ": "
+                  << (took[i] != nullptr ? "the branch of " + quoted(took[i]) : std::string("no item's branch")) << ": "
                   << (elsewhere.empty()
                           ? std::string(routine) + " has no branch for \"" + listed[i].cell->text +
                                 "\"; add one in its place in the order"
