@@ -89,25 +89,26 @@ const Cell* lit_cell(const Image& img, const Listed& l) {
 
 std::string quoted(const Cell* c) { return c != nullptr ? '"' + std::string(c->text) + '"' : "nothing"; }
 
-// What a routine did on every item, told as one failure per item that did not get its own branch:
+// What a routine did on the items it was tried on, one line per item that did not get its own branch:
 // `took[i]` is the item whose branch ran on item i (nothing when none did). An item whose branch ran
 // somewhere else has a branch that did not move with its cell; one whose branch ran nowhere has none.
-void report_branches(const char* routine, const std::vector<Listed>& listed, const std::vector<const Cell*>& took,
-                     const std::vector<bool>& pressed) {
+std::vector<std::string> branches_missed(const char* routine, const std::vector<Listed>& listed,
+                                         const std::vector<const Cell*>& took, const std::vector<bool>& tried) {
+  std::vector<std::string> out;
   for (std::size_t i = 0; i < listed.size(); ++i) {
-    if (!pressed[i] || took[i] == listed[i].cell) continue;
+    if (!tried[i] || took[i] == listed[i].cell) continue;
     std::string elsewhere;
     for (std::size_t j = 0; j < listed.size(); ++j)
-      if (pressed[j] && took[j] == listed[i].cell) elsewhere = where(listed[j]);
-    ADD_FAILURE() << "on " << where(listed[i]) << ", " << routine << " ran "
-                  << (took[i] != nullptr ? "the branch of " + quoted(took[i]) : std::string("no item's branch")) << ": "
-                  << (elsewhere.empty()
-                          ? std::string(routine) + " has no branch for \"" + listed[i].cell->text +
-                                "\"; add one in its place in the order"
-                          : std::string("its branch runs on ") + elsewhere +
-                                " instead; the bands of its branch did not move with its cell (a new item above it "
-                                "moves its branch to the next row)");
+      if (tried[j] && took[j] == listed[i].cell) elsewhere = where(listed[j]);
+    out.push_back("on " + where(listed[i]) + ", " + routine + " ran " +
+                  (took[i] != nullptr ? "the branch of " + quoted(took[i]) : std::string("no item's branch")) + ": " +
+                  (elsewhere.empty() ? std::string(routine) + " has no branch for \"" + listed[i].cell->text +
+                                           "\"; add one in its place in the order"
+                                     : "its branch runs on " + elsewhere +
+                                           " instead; the bands of its branch did not move with its cell (a new item "
+                                           "above it moves its branch to the next row)"));
   }
+  return out;
 }
 
 }  // namespace
@@ -135,8 +136,11 @@ TEST_F(ItemTest, MouseFuncHasABranchForEveryItemTheModelLists) {
     if (row != nullptr && row->press == OnPress::ends_program) continue;  // click_test's death test presses it
     const Left outside = press_in(shown(l.menu), 400, 400, x);
     const Left on_item = [&] {
+      std::string before;  // what the presses before this one found, since an end cuts the report short
+      for (const std::string& m : branches_missed("mouse_func", listed, took, pressed)) before += "\n  " + m;
       const EndMeans ended("mouse_func ran EXIT's branch on " + where(l) +
-                           ": it has no branch of its own for it, or EXIT's band still covers its cell");
+                           ": it has no branch of its own for it, or EXIT's band still covers its cell" +
+                           (before.empty() ? "" : "; the presses before it found:" + before));
       return press_in(shown(l.menu), middle_x(*l.cell), middle_y(*l.cell), x);
     }();
     pressed[i] = true;
@@ -150,7 +154,7 @@ TEST_F(ItemTest, MouseFuncHasABranchForEveryItemTheModelLists) {
       EXPECT_EQ(on_item.out, row->message) << "mouse_func's branch for \"" << l.cell->text << "\", on " << where(l);
     }
   }
-  report_branches("mouse_func", listed, took, pressed);
+  for (const std::string& m : branches_missed("mouse_func", listed, took, pressed)) ADD_FAILURE() << m;
 }
 
 // The pointer resting on an item lights it; resting on an item whose band another item's branch still
@@ -168,5 +172,6 @@ TEST_F(ItemTest, HoverHasABranchForEveryItemTheModelLists) {
       EXPECT_EQ(flags(), row->after_hover) << "hover's branch for \"" << l.cell->text << "\", on " << where(l);
     }
   }
-  report_branches("hover", listed, took, std::vector<bool>(listed.size(), true));
+  for (const std::string& m : branches_missed("hover", listed, took, std::vector<bool>(listed.size(), true)))
+    ADD_FAILURE() << m;
 }
