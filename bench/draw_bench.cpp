@@ -49,7 +49,7 @@ void run(benchmark::State& state, int menu, int edit, int sub, const std::functi
   state.counters["x_cell"] = ns / floor_cell_ns;
 }
 
-// at places the item table gives (tests/items.h)
+// at places the item table gives (oracle/items.h)
 struct Case {
   const char* name;
   Place at;

@@ -1,6 +1,6 @@
 // The outcome of a check of the kit: whether it held and, when it did not, what was seen, in words.
 // The kit needs no test framework: a framework's own result type is made from a Check by the
-// framework's layer (testkit/gtest_check.h for GoogleTest), which specialises ResultOf for it.
+// framework's layer (testkit/gtest/gtest_check.h for GoogleTest), which specialises ResultOf for it.
 #pragma once
 
 #include <sstream>

@@ -41,6 +41,8 @@ struct Press {
 std::vector<Press> presses() {
   const Item &new_row = row(new_item), &save_row = row(save_item), &undo_row = row(undo_item),
              &redo_row = row(redo_item), &sub_file_row = row(sub_file), &project_row = row(sub_project);
+  // the top edge of a dropdown, shared with the bar, is its first item's, whichever item is first
+  const Item &file_top = *menu_rows(Menu::file).front(), &edit_top = *menu_rows(Menu::edit).front();
   const int bar_y = file_bar.at.y;
   // clang-format off
   return {
@@ -49,20 +51,20 @@ std::vector<Press> presses() {
       {"FILE's right edge with Edit open opens File", {right_col(file_bar), bar_y}, edit_open, file_open, ""},
       {"FILE while open closes it", file_bar.at, file_open, none_open, ""},
       {"FILE's top right corner while open closes it", {file_bar.box.c1, file_bar.box.r0}, file_open, none_open, ""},
-      {"the top edge of NEW > shows the submenu", {new_row.x, top_row(new_row)}, file_open, file_open, ""},
+      {"the top edge of the File menu is its first item", {file_top.x, top_row(file_top)}, file_open, file_open, file_top.message},
       {"NEW > shows the submenu without arming it", new_row.at(), file_open, file_open, ""},
       {"FILE's right edge high in the bar with File open opens Edit", {right_col(file_bar), file_bar.box.r0 + 10}, file_open, edit_open, ""},
       {"EDIT opens the Edit menu", edit_bar.at, none_open, edit_open, ""},
       {"EDIT with File open opens Edit", edit_bar.at, file_open, edit_open, ""},
       {"EDIT while open closes it", edit_bar.at, edit_open, none_open, ""},
-      {"the top edge of UNDO is UNDO", {undo_row.x, top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"the top edge of the Edit menu is its first item", {edit_top.x, top_row(edit_top)}, edit_open, edit_open, edit_top.message},
       {"UNDO", undo_row.at(), edit_open, edit_open, "\nUNDO\n"},
       {"the bottom edge of UNDO is UNDO", {undo_row.x, bottom_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
       {"just inside REDO's top is REDO", {redo_row.x, top_row(redo_row) + 1}, edit_open, edit_open, "\nREDO\n"},
       {"REDO", redo_row.at(), edit_open, edit_open, "\nREDO\n"},
       {"below the Edit menu closes", below(last_row(Menu::edit)), edit_open, none_open, ""},
       {"EDIT's right edge in the bar opens Edit", {right_col(edit_bar), bar_y}, none_open, edit_open, ""},
-      {"the top right corner of UNDO's band with Edit open is UNDO", {right_col(undo_row), top_row(undo_row)}, edit_open, edit_open, "\nUNDO\n"},
+      {"the top right corner of the Edit menu's first band is its first item", {right_col(edit_top), top_row(edit_top)}, edit_open, edit_open, edit_top.message},
       {"EDIT's right edge with Edit open closes", {right_col(edit_bar), bar_y}, edit_open, none_open, ""},
       {"just right of EDIT's band is background", {right_col(edit_bar) + 1, bar_y}, none_open, none_open, ""},
       {"the bottom edge of NEW > is NEW >", {new_row.x, bottom_row(new_row)}, file_open, file_open, ""},

@@ -77,7 +77,7 @@ inline void press(Place p, int button = GLUT_LEFT_BUTTON) { mouse_func(button, G
 // The pointer moved to the place, as the toolkit hands the motion to the program.
 inline void move_to(Place p) { hover(p.x, p.y); }
 
-// The window shows what the screen model paints after the same events (tests/oracle/model.h).
+// The window shows what the screen model paints after the same events (oracle/model.h).
 inline ::testing::AssertionResult shows_model(const oracle::Model& m) {
   return oracle::matches_model(m, testkit::read_front_buffer());
 }

@@ -67,6 +67,50 @@ Left press_in(Flags f, int x, int y, XSession& xs) {
   return left;
 }
 
+// Which item's branch a press ran, told by what it wrote, or for NEW > (which writes nothing) by the
+// submenu it shows; nothing when it wrote nothing and showed no submenu.
+const Item* branch_that_ran(const Left& left) {
+  for (const Item& i : items)
+    if (*i.message != '\0' && left.out == i.message) return &i;
+  if (left.out.empty() && Shows(left.picture).cell(sub_file, white).cell(sub_project, white).result())
+    for (const Item& i : items)
+      if (i.press == OnPress::shows_submenu) return &i;
+  return nullptr;
+}
+
+// The item of `l`'s menu whose cell the picture shows lit, `l` itself first, or nothing. (NEW > stays
+// lit beside the submenu, so only the item's own menu counts.)
+const Cell* lit_cell(const Image& img, const Listed& l) {
+  if (Shows(img).cell(*l.cell, highlight_blue).result()) return l.cell;
+  for (const Listed& other : listed_items())
+    if (other.menu == l.menu && Shows(img).cell(*other.cell, highlight_blue).result()) return other.cell;
+  return nullptr;
+}
+
+std::string quoted(const Cell* c) { return c != nullptr ? '"' + std::string(c->text) + '"' : "nothing"; }
+
+// What a routine did on the items it was tried on, one line per item that did not get its own branch:
+// `took[i]` is the item whose branch ran on item i (nothing when none did). An item whose branch ran
+// somewhere else has a branch that did not move with its cell; one whose branch ran nowhere has none.
+std::vector<std::string> branches_missed(const char* routine, const std::vector<Listed>& listed,
+                                         const std::vector<const Cell*>& took, const std::vector<bool>& tried) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!tried[i] || took[i] == listed[i].cell) continue;
+    std::string elsewhere;
+    for (std::size_t j = 0; j < listed.size(); ++j)
+      if (tried[j] && took[j] == listed[i].cell) elsewhere = where(listed[j]);
+    out.push_back("on " + where(listed[i]) + ", " + routine + " ran " +
+                  (took[i] != nullptr ? "the branch of " + quoted(took[i]) : std::string("no item's branch")) + ": " +
+                  (elsewhere.empty() ? std::string(routine) + " has no branch for \"" + listed[i].cell->text +
+                                           "\"; add one in its place in the order"
+                                     : "its branch runs on " + elsewhere +
+                                           " instead; the bands of its branch did not move with its cell (a new item "
+                                           "above it moves its branch to the next row)"));
+  }
+  return out;
+}
+
 }  // namespace
 
 using ItemTest = GlWindowTest;
@@ -74,44 +118,60 @@ using ItemTest = GlWindowTest;
 TEST_F(ItemTest, EveryItemTheModelListsHasARowInTheItemTable) {
   for (const Listed& l : listed_items())
     EXPECT_NE(item_row(*l.cell), nullptr)
-        << where(l) << " has no row in tests/items.h: add one saying where it is, what a press on it does and "
+        << where(l) << " has no row in oracle/items.h: add one saying where it is, what a press on it does and "
         << "writes (mouse_func) and what the pointer resting on it lights (hover)";
 }
 
+// A press with no branch of its own falls to the last branch, as a press outside every menu does, and
+// leaves what that leaves: the same flags and the same picture. A press on an item whose band another
+// item's branch still holds runs that branch, told by what it writes.
 TEST_F(ItemTest, MouseFuncHasABranchForEveryItemTheModelLists) {
   XSession x;
-  for (const Listed& l : listed_items()) {
+  const std::vector<Listed> listed = listed_items();
+  std::vector<const Cell*> took(listed.size(), nullptr);
+  std::vector<bool> pressed(listed.size(), false);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const Listed& l = listed[i];
     const Item* row = item_row(*l.cell);
     if (row != nullptr && row->press == OnPress::ends_program) continue;  // click_test's death test presses it
-    SCOPED_TRACE(where(l));
-    // A press with no branch of its own falls to the last branch, as a press outside every menu does,
-    // and leaves what that leaves: the same flags and the same picture.
     const Left outside = press_in(shown(l.menu), 400, 400, x);
     const Left on_item = [&] {
-      const EndMeans ended("mouse_func ran EXIT's branch for a press on \"" + std::string(l.cell->text) +
-                           "\": it has no branch of its own for it, or EXIT's band still covers its cell");
+      std::string before;  // what the presses before this one found, since an end cuts the report short
+      for (const std::string& m : branches_missed("mouse_func", listed, took, pressed)) before += "\n  " + m;
+      const EndMeans ended("mouse_func ran EXIT's branch on " + where(l) +
+                           ": it has no branch of its own for it, or EXIT's band still covers its cell" +
+                           (before.empty() ? "" : "; the presses before it found:" + before));
       return press_in(shown(l.menu), middle_x(*l.cell), middle_y(*l.cell), x);
     }();
-    EXPECT_FALSE(on_item.flags == outside.flags && on_item.picture == outside.picture)
-        << "a press on it left the flags " << on_item.flags << " and the picture that a press outside every menu "
-        << "leaves: mouse_func has no branch for \"" << l.cell->text << "\"; add one in its place in the order";
-    if (row != nullptr) {
-      EXPECT_EQ(on_item.out, row->message) << "mouse_func's branch for \"" << l.cell->text << "\"";
+    pressed[i] = true;
+    const Item* ran = branch_that_ran(on_item);
+    if (ran != nullptr) {
+      took[i] = ran->cell;
+    } else if (!(on_item.flags == outside.flags && on_item.picture == outside.picture)) {
+      took[i] = l.cell;  // a branch that is no other item's: its own, held to its row below
+    }
+    if (row != nullptr && took[i] == l.cell) {
+      EXPECT_EQ(on_item.out, row->message) << "mouse_func's branch for \"" << l.cell->text << "\", on " << where(l);
     }
   }
+  for (const std::string& m : branches_missed("mouse_func", listed, took, pressed)) ADD_FAILURE() << m;
 }
 
+// The pointer resting on an item lights it; resting on an item whose band another item's branch still
+// holds lights that item instead.
 TEST_F(ItemTest, HoverHasABranchForEveryItemTheModelLists) {
-  for (const Listed& l : listed_items()) {
-    SCOPED_TRACE(where(l));
+  const std::vector<Listed> listed = listed_items();
+  std::vector<const Cell*> took(listed.size(), nullptr);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const Listed& l = listed[i];
     show(shown(l.menu));
     hover(middle_x(*l.cell), middle_y(*l.cell));
-    EXPECT_TRUE(Shows(shot()).cell(*l.cell, highlight_blue))
-        << "the pointer resting on it did not light it: hover has no branch for \"" << l.cell->text
-        << "\"; add one in its place in the order";
+    took[i] = lit_cell(shot(), l);
     const Item* row = item_row(*l.cell);
-    if (row != nullptr) {
-      EXPECT_EQ(flags(), row->after_hover) << "hover's branch for \"" << l.cell->text << "\"";
+    if (row != nullptr && took[i] == l.cell) {
+      EXPECT_EQ(flags(), row->after_hover) << "hover's branch for \"" << l.cell->text << "\", on " << where(l);
     }
   }
+  for (const std::string& m : branches_missed("hover", listed, took, std::vector<bool>(listed.size(), true)))
+    ADD_FAILURE() << m;
 }

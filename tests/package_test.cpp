@@ -6,6 +6,7 @@
 // scripts run with MENU_SETUP=check, which only checks that their packages are there.
 #include "needs.h"
 #include "gtest_check.h"
+#include "items.h"
 #include "program.h"
 #include "pointer_off.h"
 #include "scenario.h"
@@ -23,6 +24,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 using namespace testkit;
 namespace fs = std::filesystem;
@@ -62,10 +64,18 @@ std::string left_in(const fs::path& dir) {
   return ::testing::AssertionSuccess();
 }
 
-// Every message, as the manual page shows it between quotes.
-
-const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New -> File\"", "\"New -> Project\"",
-                                "\"UNDO\"", "\"REDO\""};
+// Every message an item writes (the item table's), as the manual page shows it between quotes: its
+// text without the line feeds around it.
+std::vector<std::string> messages() {
+  std::vector<std::string> out;
+  for (const Item& i : items) {
+    std::string m = i.message;
+    while (!m.empty() && m.front() == '\n') m.erase(0, 1);
+    while (!m.empty() && m.back() == '\n') m.pop_back();
+    if (!m.empty()) out.push_back('"' + m + '"');
+  }
+  return out;
+}
 
 // The page renders as man shows it, without a warning, and names every message.
 ::testing::AssertionResult manual_page_renders(const fs::path& page) {
@@ -74,7 +84,7 @@ const char* const messages[] = {"\"Open \"", "\"Save \"", "\"Exit \"", "\"New ->
   if (warnings.status != 0 || !warnings.output.empty())
     return ::testing::AssertionFailure() << "man warns about " << page << ":\n" << warnings.output;
   const Ran text = run("MANWIDTH=200 man -l " + quoted(page) + " 2>/dev/null | col -b");
-  for (const char* m : messages)
+  for (const std::string& m : messages())
     if (text.output.find(m) == std::string::npos)
       return ::testing::AssertionFailure() << "the manual page does not name the message " << m << ":\n" << text.output;
   return ::testing::AssertionSuccess();

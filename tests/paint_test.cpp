@@ -203,13 +203,13 @@ TEST_F(PaintTest, RedoErasesTheFileColumnAndDrawsTheEditBorders) {
   print_exit(white);
   print_undo(white);
   Image img = shot();
-  EXPECT_TRUE(probe_no_stroke(img, "Undo | Redo before", column_mid_line, black));
+  EXPECT_TRUE(probe_no_stroke(img, "row 1 | row 2 under EDIT, before", column_mid_line, black));
 
   print_redo(highlight_blue);
   img = shot();
   EXPECT_TRUE(probe_rect(img, "File column", file_column_rect, background_gray));
   for (const Item* i : menu_rows(Menu::file)) EXPECT_TRUE(probe_no_label(img, *i->cell)) << item_name(*i);
-  EXPECT_TRUE(probe_stroke(img, "Undo | Redo", column_mid_line, black));
+  EXPECT_TRUE(probe_stroke(img, "row 1 | row 2 under EDIT", column_mid_line, black));
   EXPECT_TRUE(probe_stroke(img, "top of the Edit dropdown", edit_top_line_back, black));
   EXPECT_TRUE(probe_rect(img, "UNDO", undo_item.rect, white));
   EXPECT_TRUE(probe_label(img, undo_item, white));

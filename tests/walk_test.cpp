@@ -1,5 +1,5 @@
 // A seeded random walk of pointer events through the real handlers on the real GL window, checked
-// after every event against the screen model (tests/oracle/model.h): what each branch of the two
+// after every event against the screen model (oracle/model.h): what each branch of the two
 // routines paints, step by step, and so which cells keep what they showed. After every event the
 // window's picture must equal the model's over every pixel the menus can reach, with the label ink in
 // every cell, and the three flags and the messages must be the model's.
@@ -21,11 +21,7 @@
 
 namespace {
 
-using oracle::HoverBranch;
 using oracle::Model;
-using oracle::PressBranch;
-using oracle::hover_branch_names;
-using oracle::press_branch_names;
 
 /* the walk */
 
@@ -67,9 +63,11 @@ std::vector<int> band_edges() {
 
 // Whether a press there would open a window or end the program, which the walk leaves to tests of
 // their own: the model says which branch a press takes.
+bool opens_or_exits(const Item* i) {
+  return i != nullptr && (i->press == OnPress::opens_window || i->press == OnPress::ends_program);
+}
 bool opens_or_exits(const Model& m, int x, int y) {
-  const PressBranch b = m.press_branch(x, y);
-  return b == PressBranch::open_window || b == PressBranch::exit;
+  return opens_or_exits(oracle::press_branches()[m.press_branch(x, y)].item);
 }
 
 class Walk {
@@ -193,17 +191,18 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
   }
   // the walk itself: every branch of both routines ran (a press on OPEN or EXIT never does)
   std::ostringstream taken;
-  for (std::size_t b = 0; b < static_cast<std::size_t>(PressBranch::count); ++b)
-    taken << "\n  press, " << press_branch_names[b] << ": " << model.press_taken.runs[b];
-  for (std::size_t b = 0; b < static_cast<std::size_t>(HoverBranch::count); ++b)
-    taken << "\n  hover, " << hover_branch_names[b] << ": " << model.hover_taken.runs[b];
-  for (std::size_t b = 0; b < static_cast<std::size_t>(PressBranch::count); ++b) {
-    const auto branch = static_cast<PressBranch>(b);
-    if (branch == PressBranch::open_window || branch == PressBranch::exit) continue;
-    EXPECT_GT(model.press_taken[branch], 0) << "mouse_func's branch \"" << press_branch_names[b] << "\" never ran:" << taken.str();
+  const auto& presses = oracle::press_branches();
+  const auto& hovers = oracle::hover_branches();
+  for (std::size_t b = 0; b < presses.size(); ++b)
+    taken << "\n  press, " << presses[b].name << ": " << model.press_taken[b];
+  for (std::size_t b = 0; b < hovers.size(); ++b)
+    taken << "\n  hover, " << hovers[b].name << ": " << model.hover_taken[b];
+  for (std::size_t b = 0; b < presses.size(); ++b) {
+    if (opens_or_exits(presses[b].item)) continue;
+    EXPECT_GT(model.press_taken[b], 0) << "mouse_func's branch \"" << presses[b].name << "\" never ran:" << taken.str();
   }
-  for (std::size_t b = 0; b < static_cast<std::size_t>(HoverBranch::count); ++b)
-    EXPECT_GT(model.hover_taken.runs[b], 0) << "hover's branch \"" << hover_branch_names[b] << "\" never ran:" << taken.str();
+  for (std::size_t b = 0; b < hovers.size(); ++b)
+    EXPECT_GT(model.hover_taken[b], 0) << "hover's branch \"" << hovers[b].name << "\" never ran:" << taken.str();
   EXPECT_GT(repaints, 0);
 }
 

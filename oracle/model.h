@@ -10,7 +10,6 @@
 #include "items.h"
 #include "literal_layout.h"
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,45 +20,16 @@ using literal::Box;
 using literal::Bytes;
 using literal::Ink;
 
-/* the branches of the two routines, in their order */
-enum class PressBranch {
-  open_file_menu,
-  open_edit_menu,
-  show_submenu,
-  open_window,
-  save,
-  exit,
-  new_file,
-  new_project,
-  undo,
-  redo,
-  close_menus,
-  count
+/* the branches of the two routines, in their order: the headers', one for each item of the table in
+   its menu's place, and the last one, which closes the menus (mouse_func) or takes nothing (hover) */
+struct Branch {
+  std::string name;
+  const Item* item;  // the item it is for; nothing for the headers' and the last
 };
-extern const char* const press_branch_names[];
-enum class HoverBranch {
-  file_header,
-  edit_header,
-  undo,
-  redo,
-  new_item,
-  sub_file,
-  sub_project,
-  open,
-  save,
-  exit,
-  nothing,
-  count
-};
-extern const char* const hover_branch_names[];
-
-// How often each branch ran.
-template <class Branch>
-struct Taken {
-  std::array<int, static_cast<std::size_t>(Branch::count)> runs{};
-  int& operator[](Branch b) { return runs[static_cast<std::size_t>(b)]; }
-  int operator[](Branch b) const { return runs[static_cast<std::size_t>(b)]; }
-};
+const std::vector<Branch>& press_branches();  // mouse_func: the headers, the File items, the submenu, the Edit items
+const std::vector<Branch>& hover_branches();  // hover: the headers, the Edit items, NEW >, the submenu, the File items
+// How often each branch ran, by its place in the list.
+using Taken = std::vector<int>;
 
 // A cell that can hold a label: a header, the cell of an item (an Edit item and a submenu item in the
 // same place share one), or a row of the column under EDIT that no item has.
@@ -77,11 +47,12 @@ class Model {
   std::string out;     // what the last event wrote
   int windows = 0;     // Open windows made
   bool ended = false;  // EXIT pressed: the program has ended
-  Taken<PressBranch> press_taken;
-  Taken<HoverBranch> hover_taken;
+  Taken press_taken = Taken(press_branches().size());
+  Taken hover_taken = Taken(hover_branches().size());
 
   // The pointer routines at a window pixel, branch by branch in their order, and the repaint.
-  PressBranch press_branch(long long x, long long y) const;  // which branch a press there takes
+  std::size_t press_branch(long long x, long long y) const;  // which branch a press there takes
+  std::size_t hover_branch(long long x, long long y) const;
   void press(long long x, long long y);
   void hover(long long x, long long y);
   void display();
@@ -101,6 +72,8 @@ class Model {
   void fill(Bytes c, const Box& b);
   void line(Bytes c, int x0, int y0, int x1, int y1);  // world units, as the stroke is drawn
   void cell(const Item& i, Bytes c);
+  void press_item(const Item& i);  // what an item's branch does
+  void hover_item(const Item& i);
   void print_file(Bytes c);
   void print_edit(Bytes c);
   void print(const Item& i, Bytes c);
@@ -113,6 +86,7 @@ class Model {
   void clearSubSave();
   void separators();
   void lines_between(Menu m);
+  void line_on_top(const Item& i);  // an Edit item's line along its top, for each but the first
 };
 
 // The window's picture equals the model's over every pixel the menus can reach (the bar and the

@@ -7,29 +7,6 @@
 
 namespace oracle {
 
-const char* const press_branch_names[] = {"open the File menu",
-                                          "open the Edit menu",
-                                          "show the New submenu",
-                                          "OPEN",
-                                          "SAVE",
-                                          "EXIT",
-                                          "New, then File",
-                                          "New, then Project",
-                                          "UNDO",
-                                          "REDO",
-                                          "close the menus"};
-const char* const hover_branch_names[] = {"the File header",
-                                          "the Edit header",
-                                          "UNDO",
-                                          "REDO",
-                                          "NEW >",
-                                          "the submenu File cell",
-                                          "the submenu Project cell",
-                                          "OPEN",
-                                          "SAVE",
-                                          "EXIT",
-                                          "nothing"};
-
 namespace {
 
 constexpr int size = 500;  // pixels a side of the main window; world units run from -250 to 250
@@ -67,12 +44,6 @@ bool overlaps(const Box& a, const Box& b) { return a.c0 <= b.c1 && b.c0 <= a.c1 
 bool file_col(long long x) { return file_bar.box.c0 <= x && x <= right_col(file_bar); }
 bool edit_col(long long x) { return edit_bar.box.c0 <= x && x <= right_col(edit_bar); }
 bool on_bar(long long y) { return top_row(file_bar) <= y && y <= bottom_row(file_bar); }
-bool on(const Cell& c, long long x, long long y) {
-  const Item& i = row(c);
-  return i.box.c0 <= x && x <= right_col(i) && top_row(i) <= y && y <= bottom_row(i);
-}
-
-std::string said(const Cell& c) { return row(c).message; }
 
 std::vector<Slot> make_slots() {
   std::vector<Slot> out = {{"File header", file_bar.box}, {"Edit header", edit_bar.box}};
@@ -144,11 +115,18 @@ void Model::print_edit(Bytes c) {
   line(gray, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
 }
 // An item's own painter: its cell, then the strokes of its own that NEW >, EXIT and REDO draw.
+// Each Edit item but the first draws the line along its top, between it and the item above.
 void Model::print(const Item& i, Bytes c) {
   if (i.cell == &::exit_item) return print_exit(c);
   if (i.cell == &::redo_item) return print_redo(c);
   cell(i, c);
   if (i.cell == &::new_item) line(black, split(), bottom_y(bar()), right_x(edit_bar.box), bottom_y(bar()));
+  if (i.menu == Menu::edit) line_on_top(i);
+}
+void Model::line_on_top(const Item& i) {
+  if (&i == menu_rows(i.menu).front()) return;
+  const testkit::Line l = line_above(i);
+  line(black, l.x0, l.y0, l.x1, l.y1);
 }
 void Model::print_exit(Bytes c) {
   cell(row(::exit_item), c);
@@ -162,7 +140,7 @@ void Model::print_redo(Bytes c) {
   fill(c, r.box);
   fill(gray, file_column());
   label_[slot_of(r.box)] = r.ink;
-  lines_between(Menu::edit);
+  line_on_top(r);
   line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
 }
 // Every File item white but `lit`, EXIT last: its lines go on top of the others' fills. The routines
@@ -237,81 +215,157 @@ std::vector<const Item*> lit_first(const Cell& lit) {
 }  // namespace
 
 /* the pointer routines, branch by branch in their order */
-PressBranch Model::press_branch(long long x, long long y) const {
-  if (file_col(x) && on_bar(y) && menu_drop == 0) return PressBranch::open_file_menu;
-  if (edit_col(x) && on_bar(y) && edit_drop == 0) return PressBranch::open_edit_menu;
-  if (on(::new_item, x, y) && menu_drop == 1) return PressBranch::show_submenu;
-  if (on(::open_item, x, y) && menu_drop == 1) return PressBranch::open_window;
-  if (on(::save_item, x, y) && menu_drop == 1) return PressBranch::save;
-  if (on(::exit_item, x, y) && menu_drop == 1) return PressBranch::exit;
-  if (on(::sub_file, x, y) && menu_drop == 1 && drop_new == 1) return PressBranch::new_file;
-  if (on(::sub_project, x, y) && menu_drop == 1 && drop_new == 1) return PressBranch::new_project;
-  if (on(::undo_item, x, y) && edit_drop == 1) return PressBranch::undo;
-  if (on(::redo_item, x, y) && edit_drop == 1) return PressBranch::redo;
-  return PressBranch::close_menus;
+
+namespace {
+// An item's band, with the flags its branch asks for: the File items' with the File menu open, the
+// submenu's with it armed too, the Edit items' with the Edit menu open.
+bool takes(const Item& i, const Model& m, long long x, long long y) {
+  const bool band = i.box.c0 <= x && x <= right_col(i) && top_row(i) <= y && y <= bottom_row(i);
+  switch (i.menu) {
+    case Menu::file:
+      return band && m.menu_drop == 1;
+    case Menu::submenu:
+      return band && m.menu_drop == 1 && m.drop_new == 1;
+    case Menu::edit:
+      return band && m.edit_drop == 1;
+  }
+  return false;
+}
+std::vector<Branch> branches(const std::vector<const Item*>& order, const char* last) {
+  std::vector<Branch> out = {{"the File header", nullptr}, {"the Edit header", nullptr}};
+  for (const Item* i : order) out.push_back({item_name(*i), i});
+  out.push_back({last, nullptr});
+  return out;
+}
+}  // namespace
+
+const std::vector<Branch>& press_branches() {
+  static const std::vector<Branch> all = [] {
+    std::vector<const Item*> order;
+    for (Menu m : {Menu::file, Menu::submenu, Menu::edit})
+      for (const Item* i : menu_rows(m)) order.push_back(i);
+    return branches(order, "close the menus");
+  }();
+  return all;
+}
+
+// NEW >'s branch comes before the submenu's, the other File items' after them: on the File column's
+// right edge, which the submenu's band shares, an armed submenu takes the pointer.
+const std::vector<Branch>& hover_branches() {
+  static const std::vector<Branch> all = [] {
+    std::vector<const Item*> order = menu_rows(Menu::edit), after;
+    bool past_new = false;
+    for (const Item* i : menu_rows(Menu::file)) {
+      (past_new ? after : order).push_back(i);
+      past_new = past_new || i->press == OnPress::shows_submenu;
+    }
+    for (const Item* i : menu_rows(Menu::submenu)) order.push_back(i);
+    order.insert(order.end(), after.begin(), after.end());
+    return branches(order, "nothing");
+  }();
+  return all;
+}
+
+namespace {
+constexpr std::size_t file_header_branch = 0, edit_header_branch = 1;
+}  // namespace
+
+std::size_t Model::press_branch(long long x, long long y) const {
+  if (file_col(x) && on_bar(y) && menu_drop == 0) return file_header_branch;
+  if (edit_col(x) && on_bar(y) && edit_drop == 0) return edit_header_branch;
+  const auto& all = press_branches();
+  for (std::size_t b = 2; b + 1 < all.size(); ++b)
+    if (takes(*all[b].item, *this, x, y)) return b;
+  return all.size() - 1;
+}
+
+std::size_t Model::hover_branch(long long x, long long y) const {
+  if (file_col(x) && on_bar(y)) return file_header_branch;
+  if (edit_col(x) && on_bar(y)) return edit_header_branch;
+  const auto& all = hover_branches();
+  for (std::size_t b = 2; b + 1 < all.size(); ++b)
+    if (takes(*all[b].item, *this, x, y)) return b;
+  return all.size() - 1;
+}
+
+void Model::press_item(const Item& i) {
+  switch (i.press) {
+    case OnPress::shows_submenu:
+      clearSubNew();
+      submenu(nullptr);
+      break;
+    case OnPress::opens_window:
+      ++windows;
+      break;
+    case OnPress::erases_submenu:
+      clearSubSave();
+      break;
+    case OnPress::ends_program:
+      ended = true;
+      break;
+    case OnPress::lights_itself:
+      edit_items(i.cell, lit_first(*i.cell));
+      break;
+    case OnPress::nothing_drawn:
+      break;
+  }
+  out = i.message;
 }
 
 void Model::press(long long x, long long y) {
   out.clear();
-  const PressBranch branch = press_branch(x, y);
+  const std::size_t branch = press_branch(x, y);
   ++press_taken[branch];
-  switch (branch) {
-    case PressBranch::open_file_menu:
-      edit_drop = 0, menu_drop = 1;
-      print_file(gray);
-      file_items();
-      separators();
-      line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+  if (const Item* i = press_branches()[branch].item) return press_item(*i);
+  if (branch == file_header_branch) {
+    edit_drop = 0, menu_drop = 1;
+    print_file(gray);
+    file_items();
+    separators();
+    line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+  } else if (branch == edit_header_branch) {
+    print_edit(pressed), edit_items(nullptr, bottom_up());
+    menu_drop = 0, edit_drop = 1;
+    lines_between(Menu::edit);
+    line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
+  } else {  // close the menus
+    menu_drop = 0, edit_drop = 0;
+    print_edit(white), print_file(white);
+    fill(gray, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
+  }
+}
+
+// NEW > arms the submenu; the other File items disarm it, but EXIT, whose branch leaves drop_new as
+// it is. Each File item's branch erases the column under EDIT (clearSubSave, NEW >'s clearSubNew).
+void Model::hover_item(const Item& i) {
+  switch (i.menu) {
+    case Menu::file:
+      if (i.press == OnPress::shows_submenu) {
+        drop_new = 1;
+        clearSubNew();
+        file_items(i.cell);
+        submenu(nullptr);
+      } else {
+        if (i.cell != &::exit_item) drop_new = 0;
+        clearSubSave();
+        file_items(i.cell);
+      }
       break;
-    case PressBranch::open_edit_menu:
-      print_edit(pressed), edit_items(nullptr, bottom_up());
-      menu_drop = 0, edit_drop = 1;
-      lines_between(Menu::edit);
-      line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
+    case Menu::submenu:
+      submenu(i.cell);
       break;
-    case PressBranch::show_submenu:
-      clearSubNew();
-      submenu(nullptr);
-      break;
-    case PressBranch::open_window:
-      ++windows;
-      out = said(::open_item);
-      break;
-    case PressBranch::save:
-      clearSubSave();
-      out = said(::save_item);
-      break;
-    case PressBranch::exit:
-      ended = true;
-      out = said(::exit_item);
-      break;
-    case PressBranch::new_file:
-      out = said(::sub_file);
-      break;
-    case PressBranch::new_project:
-      out = said(::sub_project);
-      break;
-    case PressBranch::undo:
-      edit_items(&::undo_item, lit_first(::undo_item));
-      out = said(::undo_item);
-      break;
-    case PressBranch::redo:
-      edit_items(&::redo_item, lit_first(::redo_item));
-      out = said(::redo_item);
-      break;
-    case PressBranch::close_menus:
-    case PressBranch::count:
-      menu_drop = 0, edit_drop = 0;
-      print_edit(white), print_file(white);
-      fill(gray, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
+    case Menu::edit:
+      edit_items(i.cell, lit_first(*i.cell));
       break;
   }
 }
 
 void Model::hover(long long x, long long y) {
   out.clear();
-  if (file_col(x) && on_bar(y)) {
-    ++hover_taken[HoverBranch::file_header];
+  const std::size_t branch = hover_branch(x, y);
+  ++hover_taken[branch];
+  if (const Item* i = hover_branches()[branch].item) return hover_item(*i);
+  if (branch == file_header_branch) {
     print_file(blue), print_edit(white);
     if (menu_drop) clearSubNew(), print(row(::new_item), white), print_exit(white);  // the others stay
     if (edit_drop) {
@@ -321,44 +375,10 @@ void Model::hover(long long x, long long y) {
       separators();
       line(black, split(), top_y(bar()), split(), bottom_y(bar()));
     }
-  } else if (edit_col(x) && on_bar(y)) {
-    ++hover_taken[HoverBranch::edit_header];
+  } else if (branch == edit_header_branch) {
     print_file(white), print_edit(blue);
     if (menu_drop) edit_items(nullptr, menu_rows(Menu::edit)), menu_drop = 0, edit_drop = 1;
-  } else if (on(::undo_item, x, y) && edit_drop == 1) {
-    ++hover_taken[HoverBranch::undo];
-    edit_items(&::undo_item, lit_first(::undo_item));
-  } else if (on(::redo_item, x, y) && edit_drop == 1) {
-    ++hover_taken[HoverBranch::redo];
-    edit_items(&::redo_item, lit_first(::redo_item));
-  } else if (on(::new_item, x, y) && menu_drop == 1) {
-    ++hover_taken[HoverBranch::new_item];
-    drop_new = 1;
-    clearSubNew();
-    file_items(&::new_item);
-    submenu(nullptr);
-  } else if (on(::sub_file, x, y) && menu_drop == 1 && drop_new == 1) {
-    ++hover_taken[HoverBranch::sub_file];
-    submenu(&::sub_file);
-  } else if (on(::sub_project, x, y) && menu_drop == 1 && drop_new == 1) {
-    ++hover_taken[HoverBranch::sub_project];
-    submenu(&::sub_project);
-  } else if (on(::open_item, x, y) && menu_drop == 1) {
-    ++hover_taken[HoverBranch::open];
-    drop_new = 0;
-    clearSubSave();
-    file_items(&::open_item);
-  } else if (on(::save_item, x, y) && menu_drop == 1) {
-    ++hover_taken[HoverBranch::save];
-    clearSubSave();
-    file_items(&::save_item);
-    drop_new = 0;
-  } else if (on(::exit_item, x, y) && menu_drop == 1) {
-    ++hover_taken[HoverBranch::exit];
-    clearSubSave();
-    file_items(&::exit_item);
-  } else {
-    ++hover_taken[HoverBranch::nothing];
+  } else {  // nothing
     drop_new = 0;
     if (menu_drop) {
       clearSubNew();

@@ -53,9 +53,9 @@ struct Box {
 inline constexpr Box file_header{0, 99, 0, 49};
 inline constexpr Box edit_header{100, 199, 0, 49};
 inline constexpr Box bar_filler{200, 499, 0, 49};
-constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // 1 NEW > .. 4 EXIT
+constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // row n of the File column, 1 under the bar
 inline constexpr Box menus{0, 199, 0, 249};  // the headers and the longest dropdown below them
-constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // 1 UNDO or submenu FILE, 2 REDO or PROJECT
+constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // row n under EDIT: the Edit items and the submenu
 
 // Strokes: a one-pixel line on the boundary between two columns (or rows) lands on whichever side
 // this GL driver chooses, measured when the test program starts (testkit/strokes.h): llvmpipe draws

@@ -51,6 +51,15 @@ static Check only_the_bar(const Image& i) {
       .result();
 }
 
+// The way from NEW > into the submenu's first cell: straight across into the column under EDIT first,
+// when NEW > is not in the submenu's first row, so that the way crosses no File item above NEW >
+// (whose band shares the corner with NEW >'s and comes first).
+static std::vector<PixelPos> into_the_submenu() {
+  const Item &from = row(new_item), &to = row(sub_file);
+  if (from.y == to.y) return {};
+  return {{to.x, from.y}};
+}
+
 std::vector<Step> leftover_steps() {
   return {
       {"press EDIT", Act::press, edit_bar.at},
@@ -69,7 +78,7 @@ std::vector<Step> leftover_steps() {
        save_stays_lit,
        {{-20, row(save_item).y}, {-20, file_bar.at.y}}},
       {"rest on NEW >", Act::move, row(new_item).at()},
-      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit},
+      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit, into_the_submenu()},
       {"press NEW >: the header divider is gone", Act::press, row(new_item).at(), "", no_header_divider},
       {"covered and uncovered: only the bar", Act::cover, {-50, window_size / 2}, "", only_the_bar},
       {"onto OPEN: the dropdown is back", Act::move, row(open_item).at()},

@@ -56,10 +56,11 @@ Check new_submenu_lit(const Image& img, const Cell* lit);
 
 Check file_menu_open(const Image& img);  // as a click on FILE leaves it
 // A click on FILE with the Edit menu open: the File menu in its place, and EDIT still pressed gray and
-// REDO still on screen, since that branch repaints neither (print_exit erases UNDO's cell only).
+// every Edit item but the first still on screen, since that branch repaints neither (print_exit erases
+// the first row under EDIT only).
 Check file_menu_open_over_edit(const Image& img);
 // The open Edit menu, then the pointer onto FILE: the File menu in its place, and EDIT still pressed
-// gray and REDO still on screen, since nothing on that call repaints them.
+// gray and every Edit item but the first still on screen, since nothing on that call repaints them.
 Check switched_to_file(const Image& img);
 // The open File menu, then the pointer onto EDIT: the Edit menu in its place, FILE still pressed gray
 // and EDIT in the blue it got before the flags changed.

@@ -139,13 +139,14 @@ Shows& edit_items(Shows& s, const Cell* lit) {
   for (std::size_t k = 1; k < rows.size(); ++k)
     s.stroke(between(rows[k - 1], rows[k]).c_str(), line_between(*rows[k]));
   s.area("File column", file_column_rect, background_gray);
-  // With REDO lit, UNDO is painted after it and covers the top edge that print_redo drew, where this
-  // driver draws that edge on UNDO's top row; a picture that still shows it was read between the two
-  // painters' flushes.
-  if (lit != &redo_item) {
+  // With REDO lit, the items above it are painted after it, and the first of them covers the top edge
+  // that print_redo drew where this driver draws that edge on the first item's top row; a picture that
+  // still shows it was read between the two painters' flushes.
+  const Item& first = *rows.front();
+  if (lit != &redo_item || first.cell == &redo_item) {
     s.stroke("top of the Edit dropdown", edit_top_line);
-  } else if (stroke_box(edit_top_line_back).r0 == world_half - undo_item.rect.y1) {
-    s.no_stroke("top of the Edit dropdown, covered by UNDO", edit_top_line_back);
+  } else if (stroke_box(edit_top_line_back).r0 == top_row(first)) {
+    s.no_stroke(("top of the Edit dropdown, covered by " + std::string(first.cell->text)).c_str(), edit_top_line_back);
   }
   return s;
 }
@@ -177,20 +178,26 @@ Check file_menu_open(const Image& img) {
       .rest_background();
 }
 
+// The Edit items that stay on screen once the File menu opens over the Edit menu: every one but the
+// first, whose cell print_exit erases (the submenu's first cell, the top of the column under EDIT).
+static Shows& edit_items_left_by_the_file_menu(Shows& s) {
+  const auto rows = menu_rows(Menu::edit);
+  for (std::size_t k = 1; k < rows.size(); ++k) s.cell(*rows[k]->cell, white);
+  return s;
+}
+
 Check file_menu_open_over_edit(const Image& img) {
   Shows s(img);
-  return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray), nullptr)
+  file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray), nullptr)
       .stroke("File column border", file_right_border)
-      .stroke("header divider", header_divider)
-      .cell(redo_item, white)
-      .rest_background();
+      .stroke("header divider", header_divider);
+  return edit_items_left_by_the_file_menu(s).rest_background();
 }
 
 Check switched_to_file(const Image& img) {
   Shows s(img);
-  return file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray))
-      .cell(redo_item, white)
-      .rest_background();
+  file_items(s.header(file_header, pressed_gray).header(edit_header, pressed_gray));
+  return edit_items_left_by_the_file_menu(s).rest_background();
 }
 
 Check switched_to_edit(const Image& img) {

@@ -1,7 +1,7 @@
 // Every item of the menus, one row each, written from how it behaves for a user and from how it looks:
 // its cell in window pixels and the ink of its label, where a user points at it, what a press on it
 // does and writes, and what the pointer resting on it lights and arms. The tests, the screen model and
-// the views of tests/oracle take every item's place from here; item_test holds every item the model
+// the views of oracle take every item's place from here; item_test holds every item the model
 // lists (menu_model.h) to a row here and to a branch in each pointer routine. A new item is a row of its
 // own, and one in the middle of a menu moves the boxes of the rows below it; the screen model needs its
 // branch, and the in-process tests its painter beside the others in gl_window.h (docs/extending.md).
