@@ -6,8 +6,9 @@
 //    dropdowns), "slots": [{"name", "box": [c0, c1, r0, r1]}, ...] (the cells that hold a label),
 //    "frames": [{"rows": [[colour, run, colour, run, ...], ...] (each row of the window, colours as
 //    "rrggbb"), "labels": [{"text", "box": [c0, c1, r0, r1], "count"} or null, ...] (per slot)}, ...],
-//    "runs": [{"name", "events": [{"act": "move" | "press" | "cover", "x", "y", "message", "frame"}]}]}
-// A frame is given once and named by its index wherever it comes again. A cover's place is outside
+//    "runs": [{"name", "events": [{"act": "move" | "press" | "tap" | "cover", "x", "y", "message", "frame"}]}]}
+// A frame is given once and named by its index wherever it comes again; frame 0 is the first frame,
+// which every run starts from. A cover's place is outside
 // the window: the pointer goes there, then the window is covered and uncovered.
 //   model_frames [--seed N] [--events N]      (default: the walk's seed 20261222, 300 events)
 // The strokes are measured on the GL of the X server in DISPLAY, as the tour measures them.
@@ -131,6 +132,15 @@ class Run {
     model_.press(x, y);
     add("press", x, y);
   }
+  // A finger or a pen: the page gives the program a motion to where it lands, then the press, as a
+  // mouse brings both.
+  void tap(int x, int y) {
+    model_.out.clear();
+    if (!(at_ && at_->col == x && at_->row == y)) model_.hover(x, y);
+    at_ = PixelPos{x, y};
+    model_.press(x, y);
+    add("tap", x, y);
+  }
   void cover(int x, int y) {  // the pointer out of the window, which is covered and uncovered
     at_.reset();
     model_.out.clear();
@@ -246,6 +256,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   Frames frames;
+  {
+    oracle::Model first;  // the first frame, which every run starts from: frame 0
+    first.display();
+    frames.of(first);
+  }
   std::vector<Run> runs;
   auto session = [&](const std::string& name, const std::vector<Step>& steps) {
     runs.emplace_back(name, frames);
@@ -263,6 +278,13 @@ int main(int argc, char** argv) {
     r.move(edit_bar.at.x + 10, edit_bar.at.y);
   }
   session("EXIT", exit_steps());
+  {
+    runs.emplace_back("taps through FILE, NEW >, PROJECT and EXIT", frames);
+    Run& r = runs.back();
+    for (const Place& p : {file_bar.at, row(new_item).at(), row(sub_project).at()}) r.tap(p.x, p.y);
+    if (!r.model().menu_drop) r.tap(file_bar.at.x, file_bar.at.y);
+    r.tap(row(exit_item).x, row(exit_item).y);
+  }
   runs.emplace_back("walk of seed " + std::to_string(seed), frames);
   walk(runs.back(), seed, count);
 

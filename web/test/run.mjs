@@ -1,0 +1,262 @@
+// The page played in every browser engine this machine has, from Debian's packages, with each
+// driver's real input, the drawing buffer read back through the page after every event:
+// - the tour (tour --steps): every picture equals docs/ pixel for pixel, every message the native
+//   tour's, and EXIT ends the program;
+// - the scripted sessions and a seeded walk (model_frames): after every event the drawing buffer shows
+//   the screen model's frame and the console the model's message;
+// - screens: at a devicePixelRatio of 2 the drawing buffer equals docs/ and a screenshot of the canvas
+//   is docs/ scaled by 2 with nearest neighbours;
+// - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
+//   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
+// - OPEN (Chromium through ANGLE, the tour.mjs checks): one more window each press.
+// Each failure names the engine, the run, the step, the picture and the first differing pixel. An
+// engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
+//   node run.mjs --page DIR --steps STEPS.json --model MODEL.json --docs DIR --messages NATIVE.txt
+//                [--engines chromium-angle,chromium-default,firefox,webkit]
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {chromium_angle, chromium_default, firefox, webkit} from './engines.mjs';
+import {crop, first_difference, from_data_url, model_difference, patience, read_png, scaled, serve} from './harness.mjs';
+import {open_windows} from './open.mjs';
+
+const options = {};
+for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
+for (const need of ['page', 'steps', 'model', 'docs', 'messages']) {
+  if (!options[need]) {
+    console.error('usage: node run.mjs --page DIR --steps STEPS.json --model MODEL.json --docs DIR --messages NATIVE.txt [--engines LIST]');
+    process.exit(2);
+  }
+}
+const tour = JSON.parse(fs.readFileSync(options.steps, 'utf8'));
+const model = JSON.parse(fs.readFileSync(options.model, 'utf8'));
+const native = fs.readFileSync(options.messages, 'utf8');
+const docs = (name) => read_png(path.join(options.docs, name));
+const which = (options.engines || 'chromium-angle,chromium-default,firefox,webkit').split(',');
+
+const engines = {
+  'chromium-angle': () => chromium_angle('/usr/bin/chromium'),
+  'chromium-default': () => chromium_default('/usr/bin/chromium'),
+  firefox: () => firefox('/usr/bin/firefox-esr'),
+  webkit: () => webkit('/usr/bin/WebKitWebDriver', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'),
+};
+const needs = {
+  'chromium-angle': ['/usr/bin/chromium'], 'chromium-default': ['/usr/bin/chromium'], firefox: ['/usr/bin/firefox-esr'],
+  webkit: ['/usr/bin/WebKitWebDriver', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'],
+};
+
+const server = await serve(options.page);
+const failures = [], skipped = [];
+let passed = 0;
+
+/* one page, and its program */
+
+async function open_page(engine, view) {
+  const page = await engine.open(server.url, view);
+  const deadline = Date.now() + patience;
+  for (;;) {
+    const state = await page.evaluate(() => document.getElementById('status').textContent);
+    if (state.includes('running')) break;
+    if (Date.now() > deadline) throw new Error(`the page never says the program is running: "${state}"`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  const at = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {x: r.left + c.clientLeft, y: r.top + c.clientTop, scale: c.clientWidth / c.width};
+  });
+  // a pixel of the program's window at CSS pixels of the viewport: its centre, or, unscaled, its corner
+  const css = (x, y) => at.scale === 1 ? [at.x + x, at.y + y] : [at.x + (x + 0.5) * at.scale, at.y + (y + 0.5) * at.scale];
+  return {
+    ...page, at,
+    buffer: async () => from_data_url(await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'))),
+    text: () => page.evaluate(() => document.getElementById('console').textContent),
+    ended: () => page.evaluate(() => document.body.dataset.ended === undefined ? null : document.body.dataset.ended),
+    move: (x, y) => page.move(...css(x, y)),
+    async press(x, y) {
+      await page.move(...css(x, y));
+      await page.down();
+      await page.up();
+    },
+    tap: (x, y) => page.tap(...css(x, y)),
+  };
+}
+
+// Waits until `probe` gives ''; its last answer if it never does.
+async function until(probe) {
+  const deadline = Date.now() + patience;
+  for (;;) {
+    const answer = await probe();
+    if (!answer || Date.now() > deadline) return answer;
+  }
+}
+
+// Waits until the console holds `text` past `from` characters; what it holds past there.
+async function console_after(page, from, text) {
+  let now = '';
+  await until(async () => (now = (await page.text()).slice(from)).startsWith(text) ? '' : 'not yet');
+  return now;
+}
+
+/* the tour, against docs/ */
+
+async function play_tour(engine) {
+  const page = await open_page(engine);
+  try {
+    const check = async (picture, step) => {
+      const want = docs(picture);
+      const difference = await until(async () => first_difference(want, await page.buffer()));
+      if (difference) throw new Error(`step "${step}": picture ${picture}: the drawing buffer differs from docs/${picture}: ${difference}`);
+    };
+    await check(tour.start, 'start');
+    let text = '';
+    for (const step of tour.steps) {
+      for (const [x, y] of step.way) await page.move(x, y);
+      await page.move(step.x, step.y);
+      if (step.act === 'press') {
+        await page.down();
+        await page.up();
+      } else if (step.act === 'cover') {
+        await page.hide_and_show();
+      }
+      if (step.message) {
+        const now = await console_after(page, text.length, step.message);
+        if (!now.startsWith(step.message))
+          throw new Error(`step "${step.name}": the console panel shows ${JSON.stringify(now)}, not ${JSON.stringify(step.message)}`);
+        text += step.message;
+      }
+      if (step.picture) await check(step.picture, step.name);
+    }
+    const ended = await until(async () => (await page.ended()) === null ? 'not ended' : '');
+    if (ended || (await page.ended()) !== '0') throw new Error(`after EXIT the page does not say that the program ended with status 0`);
+    const final = await page.text();
+    if (final !== native) throw new Error(`the console panel holds ${JSON.stringify(final)}, the native tour wrote ${JSON.stringify(native)}`);
+  } finally {
+    await page.close();
+  }
+}
+
+/* a run of model_frames: the sessions and the walk, against the screen model */
+
+const describe = (e) => `${e.act} at (${e.x}, ${e.y})`;
+async function play_run(engine, run, view = {}, touch = false) {
+  const page = await open_page(engine, view);
+  try {
+    if (touch) {
+      const note = await page.evaluate(() => ({
+        scaled: !document.getElementById('scaled').hidden, action: getComputedStyle(document.getElementById('canvas')).touchAction,
+        width: document.documentElement.scrollWidth, viewport: window.innerWidth,
+      }));
+      if (!note.scaled) throw new Error('on a screen narrower than the window the page does not say that it is scaled');
+      if (note.action !== 'none') throw new Error(`the canvas's touch-action is "${note.action}": a finger on it scrolls or zooms the page`);
+      if (note.width > note.viewport) throw new Error(`the page is ${note.width} CSS pixels wide on a screen of ${note.viewport}`);
+    }
+    let text = '';
+    const first = await until(async () => model_difference(model, 0, await page.buffer()));
+    if (first) throw new Error(`the first frame, picture 0: ${first}`);
+    for (let n = 0; n < run.events.length; n++) {
+      const e = run.events[n];
+      const step = `event ${n} (${describe(e)})`;
+      if (e.act === 'move') await page.move(e.x, e.y);
+      else if (e.act === 'press') await page.press(e.x, e.y);
+      else if (e.act === 'tap') await page.tap(e.x, e.y);
+      else if (e.act === 'cover') {
+        await page.move(e.x, e.y);
+        await page.hide_and_show();
+      }
+      if (e.message) {
+        const now = await console_after(page, text.length, e.message);
+        if (!now.startsWith(e.message)) throw new Error(`${step}: the console shows ${JSON.stringify(now)}, the model ${JSON.stringify(e.message)}`);
+        text += e.message;
+      }
+      if (e.frame < 0) {
+        if (await until(async () => (await page.ended()) === '0' ? '' : 'not ended'))
+          throw new Error(`${step}: the program did not end with status 0`);
+        continue;
+      }
+      const difference = await until(async () => model_difference(model, e.frame, await page.buffer()));
+      if (difference) throw new Error(`${step}, the model's picture ${e.frame}: ${difference}`);
+      const now = await page.text();
+      if (now !== text) throw new Error(`${step}: the console shows ${JSON.stringify(now.slice(text.length))} more than the model`);
+    }
+  } finally {
+    await page.close();
+  }
+}
+
+/* a screen of devicePixelRatio 2: the drawing buffer docs/, the screen docs/ scaled by 2 */
+
+async function screen_at_2(engine) {
+  const page = await open_page(engine, {ratio: 2});
+  try {
+    const want = docs(tour.start);
+    const buffer = await until(async () => first_difference(want, await page.buffer()));
+    if (buffer) throw new Error(`the drawing buffer differs from docs/${tour.start}: ${buffer}`);
+    const ratio = await page.evaluate(() => window.devicePixelRatio);
+    if (ratio !== 2) throw new Error(`the page has a devicePixelRatio of ${ratio}, not 2`);
+    const big = scaled(want, 2);
+    const screen = await until(async () => {
+      const shot = read_shot(await page.screenshot());
+      return first_difference(big, crop(shot, Math.round(page.at.x * 2), Math.round(page.at.y * 2), 1000, 1000),
+                              `docs/${tour.start} scaled by 2 has`, 'the screen shows');
+    });
+    if (screen) throw new Error(`a screenshot of the canvas is not docs/${tour.start} scaled by 2 with nearest neighbours: ${screen}`);
+  } finally {
+    await page.close();
+  }
+}
+const read_shot = (png) => from_data_url('data:image/png;base64,' + png.toString('base64'));
+
+/* every engine, in parallel */
+
+const strict = process.env.MENU_TEST_STRICT === '1';
+async function play_engine(key) {
+  const missing = needs[key].filter((f) => !fs.existsSync(f));
+  if (missing.length) {
+    skipped.push(`${key}: ${missing.join(', ')} missing here`);
+    return;
+  }
+  let engine;
+  try {
+    engine = await engines[key]();
+  } catch (e) {
+    skipped.push(`${key}: the engine does not start here: ${e.message.split('\n')[0]}`);
+    return;
+  }
+  console.log(`web: ${engine.name}: ${engine.version}`);
+  const test = async (what, body) => {
+    try {
+      await body();
+      passed++;
+      console.log(`web: ${engine.name}: ${what}: passed`);
+    } catch (e) {
+      failures.push(`${engine.name}: ${what}: ${e.message}`);
+      console.error(`web: ${engine.name}: ${what}: FAILED: ${e.message}`);
+    }
+  };
+  try {
+    await test('the tour', () => play_tour(engine));
+    for (const run of model.runs.filter((r) => !r.name.startsWith('taps'))) await test(run.name, () => play_run(engine, run));
+    if (key !== 'webkit') await test('a screen of ratio 2', () => screen_at_2(engine));
+    else skipped.push(`${engine.name}: a screen of ratio 2: WebKitWebDriver sets no devicePixelRatio`);
+    if (key.startsWith('chromium')) {
+      const taps = model.runs.find((r) => r.name.startsWith('taps'));
+      await test(`a phone (390 x 844, ratio 3) with touch: ${taps.name}`,
+                 () => play_run(engine, taps, {width: 390, height: 844, ratio: 3, touch: true}, true));
+    } else {
+      skipped.push(`${engine.name}: touch: its driver has no touch emulation here`);
+    }
+    if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
+  } finally {
+    await engine.close();
+  }
+}
+
+await Promise.all(which.map(play_engine));
+server.close();
+for (const s of skipped) console.log(`web: not played: ${s}`);
+if (strict && skipped.some((s) => s.includes('missing here') || s.includes('does not start')))
+  failures.push('MENU_TEST_STRICT=1 asks for every engine: ' + skipped.join('; '));
+for (const f of failures) console.error(`web: FAILED: ${f}`);
+console.log(`web: ${passed} passed, ${failures.length} failed`);
+process.exit(failures.length === 0 ? 0 : 1);
