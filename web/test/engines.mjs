@@ -185,12 +185,10 @@ export async function webkit(driver, minibrowser) {
         move: (mx, my) => pointer([{type: 'pointerMove', x: Math.round(mx), y: Math.round(my), origin: 'viewport', duration: 0}]),
         down: () => pointer([{type: 'pointerDown', button: 0}]),
         up: () => pointer([{type: 'pointerUp', button: 0}]),
+        // minimised, then given its size again (a new tab in front leaves the page visible)
         async hide_and_show() {
-          const here = await call('GET', `${s}/window`);
-          const other = await call('POST', `${s}/window/new`, {type: 'tab'});
-          await call('POST', `${s}/window`, {handle: other.handle});
-          await call('DELETE', `${s}/window`);
-          await call('POST', `${s}/window`, {handle: here});
+          await call('POST', `${s}/window/minimize`, {});
+          await call('POST', `${s}/window/rect`, {width, height});
         },
         // the viewport: WebKit's element screenshot is wrong
         screenshot: async () => Buffer.from(await call('GET', `${s}/screenshot`), 'base64'),

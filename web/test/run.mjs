@@ -79,6 +79,18 @@ async function open_page(engine, view) {
       await page.up();
     },
     tap: (x, y) => page.tap(...css(x, y)),
+    // hidden and shown again, as a minimised browser is: the page is told both, in that order
+    async hide_and_show() {
+      await page.evaluate(() => {
+        if (!window.menuVisibility)
+          document.addEventListener('visibilitychange', () => window.menuVisibility.push(document.visibilityState));
+        window.menuVisibility = [];
+      });
+      await page.hide_and_show();
+      let states;
+      await until(async () => (states = await page.evaluate(() => window.menuVisibility.join(' '))) === 'hidden visible' ? '' : 'not yet');
+      if (states !== 'hidden visible') throw new Error(`hiding and showing the page made it "${states}", not "hidden visible"`);
+    },
   };
 }
 
