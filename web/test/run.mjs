@@ -121,6 +121,12 @@ async function play_tour(engine) {
       if (difference) throw new Error(`step "${step}": picture ${picture}: the drawing buffer differs from docs/${picture}: ${difference}`);
     };
     await check(tour.start, 'start');
+    // what the program writes reaches the browser's console too: each line, as the page logs it
+    await page.evaluate(() => {
+      window.menuLogged = [];
+      const log = console.log;
+      console.log = (...line) => { window.menuLogged.push(line.join(' ')); log.apply(console, line); };
+    });
     let text = '';
     for (const step of tour.steps) {
       for (const [x, y] of step.way) await page.move(x, y);
@@ -143,6 +149,18 @@ async function play_tour(engine) {
     if (ended || (await page.ended()) !== '0') throw new Error(`after EXIT the page does not say that the program ended with status 0`);
     const final = await page.text();
     if (final !== native) throw new Error(`the console panel holds ${JSON.stringify(final)}, the native tour wrote ${JSON.stringify(native)}`);
+    const lines = native.split('\n').slice(0, -1);
+    const logged = await page.evaluate(() => window.menuLogged);
+    if (JSON.stringify(logged) !== JSON.stringify(lines))
+      throw new Error(`the browser's console has ${JSON.stringify(logged)}, not the lines ${JSON.stringify(lines)}`);
+    // after EXIT nothing answers: a press on FILE, a motion, the page hidden and shown leave it as it is
+    const before = await page.buffer();
+    await page.press(50, 25);
+    await page.move(150, 75);
+    await page.hide_and_show();
+    const after = first_difference(before, await page.buffer(), 'it was', 'it is');
+    if (after) throw new Error(`after EXIT the window changed: moving, pressing and showing the page again repainted it: ${after}`);
+    if ((await page.text()) !== native) throw new Error('after EXIT the program wrote more');
   } finally {
     await page.close();
   }
