@@ -4,8 +4,8 @@
 //   tour's, and EXIT ends the program;
 // - the scripted sessions and a seeded walk (model_frames): after every event the drawing buffer shows
 //   the screen model's frame and the console the model's message;
-// - screens: at a devicePixelRatio of 2 the drawing buffer equals docs/ and a screenshot of the canvas
-//   is docs/ scaled by 2 with nearest neighbours;
+// - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and at 2 and 3 a
+//   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours;
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
 // - OPEN (Chromium through ANGLE, the tour.mjs checks): one more window each press.
@@ -214,23 +214,25 @@ async function play_run(engine, run, view = {}, touch = false) {
   }
 }
 
-/* a screen of devicePixelRatio 2: the drawing buffer docs/, the screen docs/ scaled by 2 */
+/* screens of other devicePixelRatios: the drawing buffer docs/ at each, and where the ratio is whole,
+   the screen docs/ scaled by it with nearest neighbours */
 
-async function screen_at_2(engine) {
-  const page = await open_page(engine, {ratio: 2});
+async function screen_at(engine, ratio) {
+  const page = await open_page(engine, {ratio});
   try {
     const want = docs(tour.start);
     const buffer = await until(async () => first_difference(want, await page.buffer()));
     if (buffer) throw new Error(`the drawing buffer differs from docs/${tour.start}: ${buffer}`);
-    const ratio = await page.evaluate(() => window.devicePixelRatio);
-    if (ratio !== 2) throw new Error(`the page has a devicePixelRatio of ${ratio}, not 2`);
-    const big = scaled(want, 2);
+    const seen = await page.evaluate(() => window.devicePixelRatio);
+    if (seen !== ratio) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${ratio}`);
+    if (!Number.isInteger(ratio)) return;
+    const big = scaled(want, ratio);
     const screen = await until(async () => {
       const shot = read_shot(await page.screenshot());
-      return first_difference(big, crop(shot, Math.round(page.at.x * 2), Math.round(page.at.y * 2), 1000, 1000),
-                              `docs/${tour.start} scaled by 2 has`, 'the screen shows');
+      return first_difference(big, crop(shot, Math.round(page.at.x * ratio), Math.round(page.at.y * ratio), 500 * ratio, 500 * ratio),
+                              `docs/${tour.start} scaled by ${ratio} has`, 'the screen shows');
     });
-    if (screen) throw new Error(`a screenshot of the canvas is not docs/${tour.start} scaled by 2 with nearest neighbours: ${screen}`);
+    if (screen) throw new Error(`a screenshot of the canvas is not docs/${tour.start} scaled by ${ratio} with nearest neighbours: ${screen}`);
   } finally {
     await page.close();
   }
@@ -267,8 +269,11 @@ async function play_engine(key) {
   try {
     await test('the tour', () => play_tour(engine));
     for (const run of model.runs.filter((r) => !r.name.startsWith('taps'))) await test(run.name, () => play_run(engine, run));
-    if (key !== 'webkit') await test('a screen of ratio 2', () => screen_at_2(engine));
-    else skipped.push(`${engine.name}: a screen of ratio 2: WebKitWebDriver sets no devicePixelRatio`);
+    if (key !== 'webkit') {
+      for (const ratio of [2, 1.5, 3]) await test(`a screen of ratio ${ratio}`, () => screen_at(engine, ratio));
+    } else {
+      skipped.push(`${engine.name}: screens of other ratios: WebKitWebDriver sets no devicePixelRatio`);
+    }
     if (key.startsWith('chromium')) {
       const taps = model.runs.find((r) => r.name.startsWith('taps'));
       await test(`a phone (390 x 844, ratio 3) with touch: ${taps.name}`,
