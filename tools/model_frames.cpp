@@ -218,6 +218,15 @@ void walk(Run& run, unsigned seed, int count) {
       x = static_cast<int>(rng() % window_size), y = static_cast<int>(rng() % window_size);
     }
     if (!open && rng() % 4 == 0) x = static_cast<int>(rng() % 200), y = static_cast<int>(rng() % 50);
+    bool into_submenu = false;
+    if (m.menu_drop && m.drop_new && rng() % 2 == 0) {  // as a user does: from NEW > into its submenu
+      x = 100 + static_cast<int>(rng() % 101), y = 50 + static_cast<int>(rng() % 101);
+      into_submenu = true;
+    } else if (m.menu_drop && rng() % 3 == 0) {  // and down the File menu's items
+      x = static_cast<int>(rng() % 100), y = 50 + static_cast<int>(rng() % 200);
+    } else if (m.edit_drop && rng() % 3 == 0) {  // and down the Edit menu's
+      x = 100 + static_cast<int>(rng() % 100), y = 50 + static_cast<int>(rng() % 100);
+    }
     if (x == last_x && y == last_y) x = (x + 1) % window_size;  // a motion goes somewhere new
     const unsigned e = rng() % 100;
     const oracle::PressBranch b = m.press_branch(x, y);
@@ -227,7 +236,7 @@ void walk(Run& run, unsigned seed, int count) {
       last_x = last_y = -1;
       continue;
     }
-    if (e < (open ? 16u : 26u) && !quits)
+    if (e < (into_submenu ? 40u : open ? 16u : 26u) && !quits)
       run.press(x, y);
     else
       run.move(x, y);
@@ -287,6 +296,21 @@ int main(int argc, char** argv) {
   }
   runs.emplace_back("walk of seed " + std::to_string(seed), frames);
   walk(runs.back(), seed, count);
+  // the walk reaches every branch of both routines (but a press on OPEN or EXIT, which it leaves out)
+  const oracle::Model& walked = runs.back().model();
+  std::string missed;
+  for (std::size_t b = 0; b < static_cast<std::size_t>(oracle::PressBranch::count); ++b) {
+    const auto branch = static_cast<oracle::PressBranch>(b);
+    if (branch != oracle::PressBranch::open_window && branch != oracle::PressBranch::exit && walked.press_taken[branch] == 0)
+      missed += std::string(" press: ") + oracle::press_branch_names[b] + ";";
+  }
+  for (std::size_t b = 0; b < static_cast<std::size_t>(oracle::HoverBranch::count); ++b)
+    if (walked.hover_taken.runs[b] == 0) missed += std::string(" hover: ") + oracle::hover_branch_names[b] + ";";
+  if (!missed.empty()) {
+    std::cerr << "model_frames: the walk of seed " << seed << " and " << count << " events never ran" << missed
+              << " a longer walk or another seed reaches them\n";
+    return 1;
+  }
 
   std::cout << "{\"renderer\": " << json_string(measured_renderer()) << ",\n \"areas\": ["
             << box_json({0, window_size - 1, file_bar.box.r0, file_bar.box.r1}) << ", "
