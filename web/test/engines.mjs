@@ -4,7 +4,7 @@
 // page with the same few calls:
 //   evaluate(fn, ...args)   runs fn in the page, gives back its JSON value
 //   move(x, y), down(), up()  the mouse, at CSS pixels of the viewport
-//   tap(x, y)               a finger (Chromium's touch emulation only)
+//   tap(x, y), pen(x, y)    a finger, a pen (Chromium only)
 //   hide_and_show()         the page hidden and shown again, as a minimised browser is
 //   screenshot()            the viewport as PNG, in device pixels
 //   close()
@@ -62,6 +62,12 @@ async function chromium(name, executable, gl_args) {
         async tap(x, y) {
           await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
           await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+        },
+        // a pen that comes down and lifts again, with no motion before it
+        async pen(x, y) {
+          for (const type of ['mousePressed', 'mouseReleased'])
+            await cdp.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0,
+                                                        clickCount: 1, pointerType: 'pen'});
         },
         async hide_and_show() {
           const {windowId} = await cdp.send('Browser.getWindowForTarget');

@@ -8,6 +8,7 @@
 //   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours;
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
+//   the same with a pen;
 // - OPEN (Chromium through ANGLE, the tour.mjs checks): one more window each press.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
@@ -79,6 +80,7 @@ async function open_page(engine, view) {
       await page.up();
     },
     tap: (x, y) => page.tap(...css(x, y)),
+    pen: (x, y) => page.pen(...css(x, y)),
     // hidden and shown again, as a minimised browser is: the page is told both, in that order
     async hide_and_show() {
       await page.evaluate(() => {
@@ -169,7 +171,7 @@ async function play_tour(engine) {
 /* a run of model_frames: the sessions and the walk, against the screen model */
 
 const describe = (e) => `${e.act} at (${e.x}, ${e.y})`;
-async function play_run(engine, run, view = {}, touch = false) {
+async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
   const page = await open_page(engine, view);
   try {
     if (touch) {
@@ -186,10 +188,10 @@ async function play_run(engine, run, view = {}, touch = false) {
     if (first) throw new Error(`the first frame, picture 0: ${first}`);
     for (let n = 0; n < run.events.length; n++) {
       const e = run.events[n];
-      const step = `event ${n} (${describe(e)})`;
+      const step = `event ${n} (${describe(e).replace(/^tap/, by)})`;
       if (e.act === 'move') await page.move(e.x, e.y);
       else if (e.act === 'press') await page.press(e.x, e.y);
-      else if (e.act === 'tap') await page.tap(e.x, e.y);
+      else if (e.act === 'tap') await page[by](e.x, e.y);
       else if (e.act === 'cover') {
         await page.move(e.x, e.y);
         await page.hide_and_show();
@@ -278,6 +280,7 @@ async function play_engine(key) {
       const taps = model.runs.find((r) => r.name.startsWith('taps'));
       await test(`a phone (390 x 844, ratio 3) with touch: ${taps.name}`,
                  () => play_run(engine, taps, {width: 390, height: 844, ratio: 3, touch: true}, true));
+      await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
     } else {
       skipped.push(`${engine.name}: touch: its driver has no touch emulation here`);
     }
