@@ -4,7 +4,8 @@
 // page with the same few calls:
 //   evaluate(fn, ...args)   runs fn in the page, gives back its JSON value
 //   move(x, y), down(), up()  the mouse, at CSS pixels of the viewport
-//   tap(x, y), pen(x, y)    a finger, a pen (Chromium only)
+//   tap(x, y)               a finger (Chromium's touch emulation, Firefox's BiDi touch actions)
+//   pen(x, y)               a pen (Chromium only)
 //   hide_and_show()         the page hidden and shown again, as a minimised browser is
 //   screenshot()            the viewport as PNG, in device pixels
 //   close()
@@ -111,6 +112,10 @@ export async function firefox(executable) {
       const page = await browser.newPage();
       await page.setViewport({width, height, deviceScaleFactor: ratio});
       const opened = puppeteer_page(page, {
+        async tap(x, y) {  // a finger, through BiDi's touch pointer actions
+          await page.touchscreen.touchStart(x, y);
+          await page.touchscreen.touchEnd();
+        },
         // another tab in front, then this one again
         async hide_and_show() {
           const other = await browser.newPage();

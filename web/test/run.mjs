@@ -183,6 +183,10 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
       if (note.action !== 'none') throw new Error(`the canvas's touch-action is "${note.action}": a finger on it scrolls or zooms the page`);
       if (note.width > note.viewport) throw new Error(`the page is ${note.width} CSS pixels wide on a screen of ${note.viewport}`);
     }
+    await page.evaluate(() => {  // which kinds of pointer the page is given
+      window.menuPointers = [];
+      document.addEventListener('pointerdown', (e) => window.menuPointers.push(e.pointerType), true);
+    });
     let text = '';
     const first = await until(async () => model_difference(model, 0, await page.buffer()));
     if (first) throw new Error(`the first frame, picture 0: ${first}`);
@@ -211,6 +215,10 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
       const now = await page.text();
       if (now !== text) throw new Error(`${step}: the console shows ${JSON.stringify(now.slice(text.length))} more than the model`);
     }
+    const kinds = [...new Set(await page.evaluate(() => window.menuPointers))].join(', ');
+    const want = {tap: 'touch', pen: 'pen'}[by];
+    if (run.events.some((e) => e.act === 'tap') && kinds !== want)
+      throw new Error(`the page was given pointers of the kind "${kinds}", not "${want}"`);
   } finally {
     await page.close();
   }
@@ -276,14 +284,20 @@ async function play_engine(key) {
     } else {
       skipped.push(`${engine.name}: screens of other ratios: WebKitWebDriver sets no devicePixelRatio`);
     }
-    if (key.startsWith('chromium')) {
-      const taps = model.runs.find((r) => r.name.startsWith('taps'));
+    const taps = model.runs.find((r) => r.name.startsWith('taps'));
+    if (key.startsWith('chromium'))
       await test(`a phone (390 x 844, ratio 3) with touch: ${taps.name}`,
                  () => play_run(engine, taps, {width: 390, height: 844, ratio: 3, touch: true}, true));
+    else if (key === 'firefox')
+      await test(`a finger: ${taps.name}`, () => play_run(engine, taps, {}, false, 'tap'));
+    else
+      skipped.push(`${engine.name}: a finger: WebKitWebDriver gives touch actions to the page as a mouse (pointerType "mouse")`);
+    if (key.startsWith('chromium'))
       await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
-    } else {
-      skipped.push(`${engine.name}: touch: its driver has no touch emulation here`);
-    }
+    else if (key === 'firefox')
+      skipped.push(`${engine.name}: a pen: puppeteer-core's BiDi driver has no pen`);
+    else
+      skipped.push(`${engine.name}: a pen: WebKitWebDriver's pen actions do not press where they land (NEW > not lit at the second)`);
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
   } finally {
     await engine.close();
