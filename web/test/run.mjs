@@ -35,15 +35,18 @@ const native = fs.readFileSync(options.messages, 'utf8');
 const docs = (name) => read_png(path.join(options.docs, name));
 const which = (options.engines || 'chromium-angle,chromium-default,firefox,webkit').split(',');
 
+// WebKitGTK's MiniBrowser, in the library folder of this machine's architecture
+const minibrowser = ((dirs) => dirs.map((d) => `/usr/lib/${d}/webkit2gtk-4.1/MiniBrowser`).find((f) => fs.existsSync(f)))(
+  fs.readdirSync('/usr/lib')) || '/usr/lib/webkit2gtk-4.1/MiniBrowser (not found)';
 const engines = {
   'chromium-angle': () => chromium_angle('/usr/bin/chromium'),
   'chromium-default': () => chromium_default('/usr/bin/chromium'),
   firefox: () => firefox('/usr/bin/firefox-esr'),
-  webkit: () => webkit('/usr/bin/WebKitWebDriver', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'),
+  webkit: () => webkit('/usr/bin/WebKitWebDriver', minibrowser),
 };
 const needs = {
   'chromium-angle': ['/usr/bin/chromium'], 'chromium-default': ['/usr/bin/chromium'], firefox: ['/usr/bin/firefox-esr'],
-  webkit: ['/usr/bin/WebKitWebDriver', '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser'],
+  webkit: ['/usr/bin/WebKitWebDriver', minibrowser],
 };
 
 const server = await serve(options.page);
