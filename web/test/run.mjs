@@ -9,7 +9,7 @@
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
 //   the same with a pen;
-// - OPEN (Chromium through ANGLE, the tour.mjs checks): one more window each press.
+// - OPEN (Chromium through ANGLE, open.mjs): one more window each press.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
 //   node run.mjs --page DIR --steps STEPS.json --model MODEL.json --docs DIR --messages NATIVE.txt
