@@ -6,7 +6,8 @@
 //   move(x, y), down(), up()  the mouse, at CSS pixels of the viewport
 //   tap(x, y)               a finger (Chromium's touch emulation, Firefox's BiDi touch actions)
 //   pen(x, y)               a pen (Chromium only)
-//   hide_and_show()         the page hidden and shown again, as a minimised browser is
+//   hide_and_show(hidden)   the page hidden and shown again, as a minimised browser is, shown once
+//                           `hidden` returns
 //   screenshot()            the viewport as PNG, in device pixels
 //   close()
 import {spawn} from 'node:child_process';
@@ -70,9 +71,10 @@ async function chromium(name, executable, gl_args) {
             await cdp.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0,
                                                         clickCount: 1, pointerType: 'pen'});
         },
-        async hide_and_show() {
+        async hide_and_show(hidden) {
           const {windowId} = await cdp.send('Browser.getWindowForTarget');
           await cdp.send('Browser.setWindowBounds', {windowId, bounds: {windowState: 'minimized'}});
+          await hidden();
           await cdp.send('Browser.setWindowBounds', {windowId, bounds: {windowState: 'normal'}});
         },
       });
@@ -117,9 +119,10 @@ export async function firefox(executable) {
           await page.touchscreen.touchEnd();
         },
         // another tab in front, then this one again
-        async hide_and_show() {
+        async hide_and_show(hidden) {
           const other = await browser.newPage();
           await other.bringToFront();
+          await hidden();
           await page.bringToFront();
           await other.close();
         },
@@ -197,8 +200,9 @@ export async function webkit(driver, minibrowser) {
         down: () => pointer([{type: 'pointerDown', button: 0}]),
         up: () => pointer([{type: 'pointerUp', button: 0}]),
         // minimised, then given its size again (a new tab in front leaves the page visible)
-        async hide_and_show() {
+        async hide_and_show(hidden) {
           await call('POST', `${s}/window/minimize`, {});
+          await hidden();
           await call('POST', `${s}/window/rect`, {width, height});
         },
         // the viewport: WebKit's element screenshot is wrong

@@ -91,7 +91,9 @@ async function open_page(engine, view) {
           document.addEventListener('visibilitychange', () => window.menuVisibility.push(document.visibilityState));
         window.menuVisibility = [];
       });
-      await page.hide_and_show();
+      // shown again only once the page was told hidden: shown at once on a loaded machine, WebKitGTK's
+      // page read its state as visible in the handlers of both its visibilitychange events
+      await page.hide_and_show(() => until(async () => (await page.evaluate(() => window.menuVisibility.length)) > 0 ? '' : 'not yet'));
       let states;
       await until(async () => (states = await page.evaluate(() => window.menuVisibility.join(' '))) === 'hidden visible' ? '' : 'not yet');
       if (states !== 'hidden visible') throw new Error(`hiding and showing the page made it "${states}", not "hidden visible"`);
