@@ -75,24 +75,39 @@ var LibraryMenuGlut = {
       return fig;
     },
 
+    // Pointer Events, for a mouse, a finger and a pen alike. A mouse moving with no button held is
+    // motion (the program has no routine for a drag); a finger or a pen moving over the canvas is
+    // motion too, and where one lands the program is given a motion there, then the press, as a
+    // mouse brings both. touch-action: none (index.html) keeps the page from scrolling or zooming.
     listen: function(win) {
       var canvas = win.canvas;
-      var held = 0;  // buttons pressed in this window and not yet released
-      canvas.addEventListener('mousemove', function(event) {
-        if (event.buttons !== 0 || held !== 0) return;  // the program has no routine for a drag
-        MenuGlut.call(win, win.passive, MenuGlut.position(canvas, event));
+      var held = 0;      // buttons pressed in this window and not yet released
+      var at = null;     // where the last motion was given, in the window's pixels
+      var motion = function(p) {
+        if (at && at[0] === p[0] && at[1] === p[1]) return;
+        at = p;
+        MenuGlut.call(win, win.passive, p);
+      };
+      canvas.addEventListener('pointermove', function(event) {
+        if (event.pointerType === 'mouse' && (event.buttons !== 0 || held !== 0)) return;
+        motion(MenuGlut.position(canvas, event));
       });
-      canvas.addEventListener('mousedown', function(event) {
+      canvas.addEventListener('pointerleave', function() { at = null; });
+      canvas.addEventListener('pointerdown', function(event) {
         event.preventDefault();
+        var p = MenuGlut.position(canvas, event);
+        if (event.pointerType !== 'mouse') motion(p);
         held |= 1 << event.button;
-        MenuGlut.call(win, win.mouse, [event.button, 0 /* GLUT_DOWN */].concat(MenuGlut.position(canvas, event)));
+        MenuGlut.call(win, win.mouse, [event.button, 0 /* GLUT_DOWN */].concat(p));
       });
       // the release goes to the window the button was pressed in, wherever the pointer is by then
-      window.addEventListener('mouseup', function(event) {
+      var release = function(event) {
         if ((held & (1 << event.button)) === 0) return;
         held &= ~(1 << event.button);
         MenuGlut.call(win, win.mouse, [event.button, 1 /* GLUT_UP */].concat(MenuGlut.position(canvas, event)));
-      });
+      };
+      window.addEventListener('pointerup', release);
+      window.addEventListener('pointercancel', release);
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
     },
 
