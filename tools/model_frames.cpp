@@ -199,6 +199,11 @@ std::vector<int> band_edges() {
 // A walk of pointer events a browser can deliver to the window: every place inside it, mostly over the
 // menus and on the edges of their bands; presses everywhere but OPEN and EXIT, which the tests of
 // their own play; now and then the window covered and uncovered.
+// Whether a press on the item opens a window or ends the program, which the walk leaves out.
+bool opens_or_exits(const Item* i) {
+  return i != nullptr && (i->press == OnPress::opens_window || i->press == OnPress::ends_program);
+}
+
 void walk(Run& run, unsigned seed, int count) {
   std::mt19937 rng(seed);
   const std::vector<int> edges = band_edges();
@@ -229,8 +234,7 @@ void walk(Run& run, unsigned seed, int count) {
     }
     if (x == last_x && y == last_y) x = (x + 1) % window_size;  // a motion goes somewhere new
     const unsigned e = rng() % 100;
-    const oracle::PressBranch b = m.press_branch(x, y);
-    const bool quits = b == oracle::PressBranch::open_window || b == oracle::PressBranch::exit;
+    const bool quits = opens_or_exits(oracle::press_branches()[m.press_branch(x, y)].item);
     if (e < 2) {
       run.cover(-50, window_size / 2);
       last_x = last_y = -1;
@@ -299,13 +303,12 @@ int main(int argc, char** argv) {
   // the walk reaches every branch of both routines (but a press on OPEN or EXIT, which it leaves out)
   const oracle::Model& walked = runs.back().model();
   std::string missed;
-  for (std::size_t b = 0; b < static_cast<std::size_t>(oracle::PressBranch::count); ++b) {
-    const auto branch = static_cast<oracle::PressBranch>(b);
-    if (branch != oracle::PressBranch::open_window && branch != oracle::PressBranch::exit && walked.press_taken[branch] == 0)
-      missed += std::string(" press: ") + oracle::press_branch_names[b] + ";";
-  }
-  for (std::size_t b = 0; b < static_cast<std::size_t>(oracle::HoverBranch::count); ++b)
-    if (walked.hover_taken.runs[b] == 0) missed += std::string(" hover: ") + oracle::hover_branch_names[b] + ";";
+  const auto& presses = oracle::press_branches();
+  const auto& hovers = oracle::hover_branches();
+  for (std::size_t b = 0; b < presses.size(); ++b)
+    if (!opens_or_exits(presses[b].item) && walked.press_taken[b] == 0) missed += " press: " + presses[b].name + ";";
+  for (std::size_t b = 0; b < hovers.size(); ++b)
+    if (walked.hover_taken[b] == 0) missed += " hover: " + hovers[b].name + ";";
   if (!missed.empty()) {
     std::cerr << "model_frames: the walk of seed " << seed << " and " << count << " events never ran" << missed
               << " a longer walk or another seed reaches them\n";
