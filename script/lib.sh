@@ -114,14 +114,14 @@ cached() {
     [[ $held == -x ]] || { flock -u "$fd"; cache_lock "$fd" -x "$path" || return 1; }
     if ! cache_whole "$path" "$wanted" "$check"; then
       rm -rf --one-file-system "$path" "$path".making-*
-      if ! "$@" "$path.making-$$" {fd}>&-; then
-        rm -rf "$path.making-$$"
+      if ! { "$@" "$path.making-$$" {fd}>&- && echo "$wanted" >"$path.making-$$/.menu-made" &&
+             mv -T "$path.making-$$" "$path"; }; then
+        rm -rf --one-file-system "$path.making-$$"
         flock -u "$fd"
         exec {fd}>&-
+        echo "cache: could not make $path" >&2
         return 1
       fi
-      echo "$wanted" >"$path.making-$$/.menu-made"
-      mv "$path.making-$$" "$path"
     fi
     flock -u "$fd"
   done
