@@ -158,8 +158,8 @@ debian_archive() {
 freeglut_prefix=
 windows_freeglut() {
   local version
-  version=$(dpkg-query -W -f='${source:Version}' freeglut3-dev 2>/dev/null || true)
-  [[ -n $version ]] || version=$(apt-cache policy freeglut3-dev | awk '/Candidate:/ {print $2}')
+  version=$(dpkg-query -W -f='${source:Version}' libglut-dev 2>/dev/null || true)
+  [[ -n $version ]] || version=$(apt-cache policy libglut-dev | awk '/Candidate:/ {print $2}')
   cached "freeglut-$version-mingw64" "freeglut $version for MinGW-w64" true make_windows_freeglut "$version" || return 1
   freeglut_prefix=$cached_path
 }
