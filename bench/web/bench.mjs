@@ -7,10 +7,11 @@
 // Open window on it, whose motions must cost what they cost without one.
 //   node bench.mjs --page DIR --floor FILE --web DIR(web/, for its node_modules) --chromium PATH [--rounds N] [--motions N]
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
+
+import {serve} from '../../web/test/harness.mjs';
 
 const options = {rounds: '5', motions: '150'};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -26,28 +27,8 @@ const rounds = Number(options.rounds), motions = Number(options.motions);
 /* both pages, served on this machine alone */
 
 const page_dir = path.resolve(options.page);
-const floor_html = fs.readFileSync(options.floor);
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-  if (name === '/floor.html') {
-    response.writeHead(200, {'Content-Type': 'text/html'});
-    response.end(floor_html);
-    return;
-  }
-  const file = path.join(page_dir, path.normalize(name));
-  fs.readFile(file, (error, data) => {
-    if (error || !file.startsWith(page_dir)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    response.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve(page_dir, {'/floor.html': options.floor});
+const base = server.url;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-bench-chromium-'));
 const args = ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--force-color-profile=srgb',

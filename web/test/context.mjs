@@ -10,12 +10,13 @@
 // - more Open windows than the browser keeps WebGL contexts: the main window keeps its own.
 //   node context.mjs --page DIR --steps STEPS.json --docs DIR --chromium PATH
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
+
+import {serve} from './harness.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -30,23 +31,9 @@ let failures = 0;
 
 /* the page, served on this machine alone */
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 options.page = path.resolve(options.page);
-const server = http.createServer((request, response) => {
-  const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-  const file = path.join(options.page, path.normalize(name));
-  fs.readFile(file, (error, data) => {
-    if (error || !file.startsWith(options.page)) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
-    response.end(data);
-  });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serve(options.page);
+const url = server.url;
 
 const read_png = (name) => PNG.sync.read(fs.readFileSync(path.join(options.docs, name)));
 const hex = (img, i) => '#' + [0, 1, 2].map((k) => img.data[i + k].toString(16).padStart(2, '0')).join('');

@@ -13,13 +13,14 @@ export const patience = 10000;  // ms: how long a step may take to show what it 
 /* the page */
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-export async function serve(dir) {
+// The folder on 127.0.0.1, on a port of its own; `extra` serves more files by name ({'/floor.html': FILE}).
+export async function serve(dir, extra = {}) {
   const root = path.resolve(dir);
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-    const file = path.join(root, path.normalize(name));
+    const file = extra[name] ? path.resolve(extra[name]) : path.join(root, path.normalize(name));
     fs.readFile(file, (error, data) => {
-      if (error || !file.startsWith(root)) {
+      if (error || !(extra[name] || file.startsWith(root + path.sep))) {
         response.writeHead(404);
         response.end();
         return;
