@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 
 namespace oracle {
@@ -406,6 +407,24 @@ std::string place_of(int col, int row) {
   return "the background";
 }
 
+// The items the program lists that the table has no row for, said first: the model paints the menus
+// from the table, so with one missing it paints them as they were before it, and every cell from that
+// item down differs for that reason alone.
+std::string rows_missing() {
+  std::ostringstream out;
+  auto look = [&](const char* list, const Cell* const* begin, const Cell* const* end) {
+    for (const Cell* const* c = begin; c != end; ++c)
+      if (item_row(**c) == nullptr)
+        out << "\n  \"" << (*c)->text << "\" of " << list << " (src/menu_model.h) has no row in oracle/items.h, so "
+            << "the model paints the menus as they were without it and the cells below differ for that alone: "
+            << "add its row first";
+  };
+  look("file_menu_items", std::begin(file_menu_items), std::end(file_menu_items));
+  look("submenu_items", std::begin(submenu_items), std::end(submenu_items));
+  look("edit_menu_items", std::begin(edit_menu_items), std::end(edit_menu_items));
+  return out.str();
+}
+
 bool in_interior(const Box& b, int c, int r) { return b.c0 < c && c < b.c1 && b.r0 < r && r < b.r1; }
 
 }  // namespace
@@ -457,7 +476,7 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
       text << "\n  the " << slots()[s].name << ": expected " << want.text << ", observed " << literal::describe(got);
   }
   if (text.str().empty()) return testkit::Pass();
-  return testkit::Fail() << "the window differs from the model:" << text.str();
+  return testkit::Fail() << "the window differs from the model:" << rows_missing() << text.str();
 }
 
 }  // namespace oracle
