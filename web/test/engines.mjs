@@ -139,7 +139,9 @@ export async function firefox(executable) {
 }
 
 /* WebKitGTK through WebKitWebDriver, which starts MiniBrowser --automation in a window on an Xvfb of
-   the test's own; plain WebDriver calls over HTTP */
+   the test's own; plain WebDriver calls over HTTP. WebDriver has no devicePixelRatio to set, so a
+   screen of ratio `scale` is GTK's own: GDK_SCALE in the driver's environment, which the MiniBrowser
+   it starts inherits, draws its window at `scale` device pixels a CSS pixel (whole numbers only) */
 
 const free_port = () => new Promise((resolve) => {
   const s = net.createServer();
@@ -149,10 +151,12 @@ const free_port = () => new Promise((resolve) => {
   });
 });
 
-export async function webkit(driver, minibrowser) {
-  const x = await xvfb();
+export async function webkit(driver, minibrowser, scale = 1) {
+  const x = await xvfb(scale);
   const port = await free_port();
-  const child = spawn(driver, [`--port=${port}`], {env: {...process.env, DISPLAY: x.display}, stdio: ['ignore', 'ignore', 'pipe']});
+  const env = {...process.env, DISPLAY: x.display, GDK_SCALE: String(scale)};
+  delete env.GDK_DPI_SCALE;
+  const child = spawn(driver, [`--port=${port}`], {env, stdio: ['ignore', 'ignore', 'pipe']});
   let errors = '';
   child.stderr.on('data', (d) => { errors += d; });
   const base = `http://127.0.0.1:${port}`;
@@ -189,7 +193,7 @@ export async function webkit(driver, minibrowser) {
     call('POST', `${s}/actions`, {actions: [{type: 'pointer', id: type, parameters: {pointerType: type}, actions}]});
   const version = session.capabilities.browserVersion;
   return {
-    name: 'WebKitGTK',
+    name: scale === 1 ? 'WebKitGTK' : `WebKitGTK (GDK_SCALE=${scale})`,
     version: `WebKitGTK ${version}`,
     async open(url, {width = 1200, height = 1300} = {}) {
       await call('POST', `${s}/window/rect`, {width, height});

@@ -33,10 +33,12 @@ export async function serve(dir, extra = {}) {
   return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
 }
 
-/* a virtual X server of the test's own: Xvfb picks a free display and says which */
+/* a virtual X server of the test's own: Xvfb picks a free display and says which; `scale` times as
+   many pixels each way for a browser that draws its window at that scale */
 
-export async function xvfb() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1400x24', '-nolisten', 'tcp', '-noreset'],
+export async function xvfb(scale = 1) {
+  const size = `${1600 * scale}x${1400 * scale}x24`;
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp', '-noreset'],
                       {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
   let errors = '';
   child.stderr.on('data', (d) => { errors += d; });

@@ -44,6 +44,7 @@ const engines = {
   firefox: () => firefox('/usr/bin/firefox-esr'),
   webkit: () => webkit('/usr/bin/WebKitWebDriver', minibrowser),
 };
+const webkit_at = (scale) => webkit('/usr/bin/WebKitWebDriver', minibrowser, scale);
 const needs = {
   'chromium-angle': ['/usr/bin/chromium'], 'chromium-default': ['/usr/bin/chromium'], firefox: ['/usr/bin/firefox-esr'],
   webkit: ['/usr/bin/WebKitWebDriver', minibrowser],
@@ -232,7 +233,7 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
 /* screens of other devicePixelRatios: the drawing buffer docs/ at each, and where the ratio is whole,
    the screen docs/ scaled by it with nearest neighbours */
 
-async function screen_at(engine, ratio) {
+async function screen_at(engine, ratio, shown = true) {
   const page = await open_page(engine, {ratio});
   try {
     const want = docs(tour.start);
@@ -240,7 +241,7 @@ async function screen_at(engine, ratio) {
     if (buffer) throw new Error(`the drawing buffer differs from docs/${tour.start}: ${buffer}`);
     const seen = await page.evaluate(() => window.devicePixelRatio);
     if (seen !== ratio) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${ratio}`);
-    if (!Number.isInteger(ratio)) return;
+    if (!Number.isInteger(ratio) || !shown) return;
     const big = scaled(want, ratio);
     const screen = await until(async () => {
       const shot = read_shot(await page.screenshot());
@@ -287,7 +288,23 @@ async function play_engine(key) {
     if (key !== 'webkit') {
       for (const ratio of [2, 1.5, 3]) await test(`a screen of ratio ${ratio}`, () => screen_at(engine, ratio));
     } else {
-      skipped.push(`${engine.name}: screens of other ratios: WebKitWebDriver sets no devicePixelRatio`);
+      // WebKitWebDriver sets no devicePixelRatio: the screen of ratio 2 is GTK's, in a browser of its own,
+      // where the drawing buffer is held to docs/ and a session to the model (the pointer mapped to the
+      // program's pixels at that ratio)
+      const big = await webkit_at(2).catch((e) => { skipped.push(`${engine.name}: GDK_SCALE=2: ${e.message}`); });
+      if (big) {
+        try {
+          await test('a screen of ratio 2 (GDK_SCALE=2): the drawing buffer', () => screen_at(big, 2, false));
+          const run = model.runs[0];
+          await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run));
+        } finally {
+          await big.close();
+        }
+      }
+      skipped.push(`${engine.name}: a screenshot at ratio 2 held to docs/ scaled by 2: WebKitGTK 2.50 smooths a WebGL canvas ` +
+                   'at GDK_SCALE=2 whatever its image-rendering (pixelated, crisp-edges and auto show the same 17 colours)');
+      skipped.push(`${engine.name}: screens of ratio 1.5 and 3: WebKitWebDriver sets no devicePixelRatio; GDK_SCALE ` +
+                   'takes whole numbers only, and of those 2 is played');
     }
     const taps = model.runs.find((r) => r.name.startsWith('taps'));
     if (key.startsWith('chromium'))
