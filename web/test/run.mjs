@@ -189,6 +189,8 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
       if (note.action !== 'none') throw new Error(`the canvas's touch-action is "${note.action}": a finger on it scrolls or zooms the page`);
       if (note.width > note.viewport) throw new Error(`the page is ${note.width} CSS pixels wide on a screen of ${note.viewport}`);
     }
+    const seen = await page.evaluate(() => window.devicePixelRatio);
+    if (seen !== (view.ratio || 1)) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${view.ratio || 1}`);
     await page.evaluate(() => {  // which kinds of pointer the page is given
       window.menuPointers = [];
       document.addEventListener('pointerdown', (e) => window.menuPointers.push(e.pointerType), true);
@@ -296,13 +298,14 @@ async function play_engine(key) {
         try {
           await test('a screen of ratio 2 (GDK_SCALE=2): the drawing buffer', () => screen_at(big, 2, false));
           const run = model.runs[0];
-          await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run));
+          await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run, {ratio: 2}));
         } finally {
           await big.close();
         }
       }
-      skipped.push(`${engine.name}: a screenshot at ratio 2 held to docs/ scaled by 2: WebKitGTK 2.50 smooths a WebGL canvas ` +
-                   'at GDK_SCALE=2 whatever its image-rendering (pixelated, crisp-edges and auto show the same 17 colours)');
+      skipped.push(`${engine.name}: a screenshot at ratio 2 held to docs/ scaled by 2: WebKitGTK (2.50.6 and 2.54.5) ` +
+                   'smooths a WebGL canvas at GDK_SCALE=2 whatever its image-rendering (pixelated, crisp-edges and auto show ' +
+                   'the same 17 colours)');
       skipped.push(`${engine.name}: screens of ratio 1.5 and 3: WebKitWebDriver sets no devicePixelRatio; GDK_SCALE ` +
                    'takes whole numbers only, and of those 2 is played');
     }
@@ -313,7 +316,8 @@ async function play_engine(key) {
     else if (key === 'firefox')
       await test(`a finger: ${taps.name}`, () => play_run(engine, taps, {}, false, 'tap'));
     else
-      skipped.push(`${engine.name}: a finger: WebKitWebDriver gives touch actions to the page as a mouse (pointerType "mouse")`);
+      skipped.push(`${engine.name}: a finger: WebKitWebDriver (2.50.6 and 2.54.5) gives touch actions to the page as a ` +
+                   'mouse (pointerType "mouse", no touchstart)');
     if (key.startsWith('chromium'))
       await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
     else if (key === 'firefox')
