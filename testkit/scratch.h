@@ -1,5 +1,6 @@
 // A folder of a test's own under the temporary directory, removed with everything in it when the
-// test ends; and shell commands run in it, for the tests that install, package and unpack.
+// test ends; shell commands run in it, for the tests that install, package and unpack; and a file
+// read whole.
 #pragma once
 
 #include <stdlib.h>
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace testkit {
@@ -40,6 +43,12 @@ inline Ran run(const std::string& command) {
   const int st = pclose(p);
   r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   return r;
+}
+
+// The bytes of a file; "" where it cannot be read.
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }

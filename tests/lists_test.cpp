@@ -4,22 +4,18 @@
 // and the list it belongs in. The messages come from the item table (items.h), which holds them to what
 // a press writes.
 #include "items.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testkit::read_file;
 
 // The text from the line `heading` to the next line that starts with `next` (or the end); "" if no
 // line is `heading`.

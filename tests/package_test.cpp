@@ -19,8 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -93,8 +91,7 @@ std::vector<std::string> messages() {
 // Every time stamp in a Debian package, in UTC: its ar members', the gzip headers' of the archives
 // among them where they hold one, and every file's in its control and data archives.
 std::set<std::string> stamps_in_deb(const fs::path& deb) {
-  std::ifstream in(deb, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = read_file(deb);
   if (bytes.rfind("!<arch>\n", 0) != 0) return {"no ar archive"};
   std::set<std::string> stamps;
   for (std::size_t at = 8; at + 60 <= bytes.size();) {  // a header of 60 bytes before each member
@@ -153,8 +150,7 @@ TEST(Install, IntoAPrefixRunsHasItsLauncherEntryAndManualAndUninstallsWhole) {
   const fs::path doc = prefix / "share/doc" / package;
   EXPECT_TRUE(fs::exists(doc / "README.md"));
   // every picture and guide the installed README links to is beside it
-  std::ifstream readme(doc / "README.md");
-  const std::string text{std::istreambuf_iterator<char>(readme), std::istreambuf_iterator<char>()};
+  const std::string text = read_file(doc / "README.md");
   const std::regex link(R"(\]\((docs/[^)#]+)[)#])");
   int links = 0;
   for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m, ++links)

@@ -93,7 +93,13 @@ std::unique_ptr<Played> Tour::run;
 
 TEST_F(Tour, PlaysToTheEndWithItsPicturesAndAnAnimationOfTheRoute) {
   ASSERT_TRUE(played());
-  EXPECT_NE(run->output.find("\nNew -> Project\n"), std::string::npos) << "the program's messages pass through";
+  // The program's messages, on every driver and display alike: passed through to the tour's standard
+  // output, kept whole beside the pictures, and the ones docs/ keeps (the page's test holds the page's
+  // console to that file).
+  const std::string docs_console = read_file(fs::path(MENU_SOURCE_DIR) / "docs" / "tour-console.txt");
+  ASSERT_FALSE(docs_console.empty()) << "docs/tour-console.txt cannot be read";
+  EXPECT_EQ(run->output, docs_console) << "the tour's messages are not docs/tour-console.txt's";
+  EXPECT_EQ(read_file(dir() / "tour-console.txt"), run->output) << "tour-console.txt keeps other messages than it passed through";
 
   std::smatch said;
   const std::string& errors = run->errors;

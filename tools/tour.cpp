@@ -2,7 +2,7 @@
 // File menu, a visit to the Edit menu and a route past what stays painted on purpose, with real
 // pointer events; keeps a PNG of the window after every step and an animation of the whole route,
 // tour.gif, in which the pointer travels from step to step in small real moves; passes the program's
-// messages through to the console and ends it through EXIT.
+// messages through to the console, keeps them whole in tour-console.txt, and ends it through EXIT.
 //   tour [--out DIR]      (default DIR: tour)
 //   tour --steps          prints the steps it plays as JSON, and plays nothing
 #include "animation.h"
@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 using namespace testkit;
@@ -224,6 +225,10 @@ int main(int argc, char** argv) {
   std::cout << menu.output().substr(shown) << std::flush;
   if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
     std::cerr << "tour: the program did not end with status 0 after EXIT\n";
+    ++failures;
+  }
+  if (std::ofstream console(out + "/tour-console.txt", std::ios::binary); !(console << menu.output() << std::flush)) {
+    std::cerr << "tour: cannot write " << out << "/tour-console.txt\n";
     ++failures;
   }
   std::string error;
