@@ -10,6 +10,7 @@
 #include "literal_layout.h"
 #include "menu_model.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +104,12 @@ inline std::vector<const Item*> menu_rows(Menu m) {
 inline const Item& row(const Cell& cell) { return *item_row(cell); }
 // The bottom row of a menu.
 inline const Item& last_row(Menu m) { return *menu_rows(m).back(); }
+// The last row of the longest dropdown, in window pixels (the bar's last row where none is longer).
+inline int dropdown_bottom() {
+  int r = file_bar.box.r1;
+  for (const Item& i : items) r = std::max(r, i.box.r1);
+  return r;
+}
 
 /* the edges of a cell's hit band, in window pixels: a band is closed at both ends and a pixel shows
    the unit square below and right of its corner, so the band takes the pixel row just below its

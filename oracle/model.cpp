@@ -21,11 +21,6 @@ using literal::white;
 
 /* the layout, from the item table: the bar's headers and the items' cells, in window pixels */
 const Box& bar() { return file_bar.box; }  // the bar's rows: the headers are a bar high
-int dropdown_bottom() {                    // the last row of the longest dropdown
-  int r = bar().r1;
-  for (const Item& i : items) r = std::max(r, i.box.r1);
-  return r;
-}
 Box file_column() { return {file_bar.box.c0, file_bar.box.c1, bar().r1 + 1, dropdown_bottom()}; }
 Box edit_column() { return {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()}; }
 Box bar_filler() { return {edit_bar.box.c1 + 1, size - 1, bar().r0, bar().r1}; }

@@ -12,6 +12,7 @@
 // the window: the pointer goes there, then the window is covered and uncovered.
 //   model_frames [--seed N] [--events N]      (default: the walk's seed 20261222, 300 events)
 // The strokes are measured on the GL of the X server in DISPLAY, as the tour measures them.
+#include "json.h"
 #include "model.h"
 #include "scenario.h"
 #include "strokes.h"
@@ -35,28 +36,9 @@ using namespace testkit;
 
 namespace {
 
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  return out + "\"";
-}
-
 std::string box_json(const literal::Box& b) {
   return "[" + std::to_string(b.c0) + ", " + std::to_string(b.c1) + ", " + std::to_string(b.r0) + ", " +
          std::to_string(b.r1) + "]";
-}
-
-int dropdown_bottom() {
-  int r = file_bar.box.r1;
-  for (const Item& i : items) r = std::max(r, i.box.r1);
-  return r;
 }
 
 // The model's frame as JSON, rows run-length coded.

@@ -6,6 +6,7 @@
 //   tour [--out DIR]      (default DIR: tour)
 //   tour --steps          prints the steps it plays as JSON, and plays nothing
 #include "animation.h"
+#include "json.h"
 #include "program.h"
 #include "pointer_off.h"
 #include "scenario.h"
@@ -72,19 +73,6 @@ static std::vector<PixelPos> way_to(std::optional<PixelPos>& at, const Step& ste
 }
 
 /* the steps as JSON */
-
-static std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\')
-      out += std::string("\\") + c;
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
-  }
-  return out + "\"";
-}
 
 // What the tour plays, for another player of it (the page's test): every step with its act, its place,
 // the message it must bring, the name of its picture and the motions on its way there, from a pointer
