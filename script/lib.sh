@@ -60,7 +60,7 @@ xvfb_try() {
   local fifo
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb ${1:+"$1"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb ${1:+"$1"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   xvfb_pid=$!
   xvfb_number=
   read -r -t 20 xvfb_number <"$fifo" || true

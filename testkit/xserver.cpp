@@ -76,8 +76,11 @@ void end(pid_t& pid) {
 int start_xvfb(pid_t& pid, int number, const std::string& screen) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-  // Xvfb writes its number to descriptor 3 once it accepts connections
-  std::vector<std::string> command = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"};
+  // Xvfb writes its number to descriptor 3 once it accepts connections. Without -noreset it resets
+  // whenever its last client goes, and turns away a client that connects meanwhile: a test that runs
+  // one program after another on it, with nothing else connected, would meet that.
+  std::vector<std::string> command = {"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                      screen, "-nolisten",  "tcp", "-noreset"};
   if (number >= 0) command.insert(command.begin() + 1, ":" + std::to_string(number));
   pid = spawn(command, "", fds[1]);
   close(fds[1]);
@@ -96,8 +99,7 @@ int start_xvfb(pid_t& pid, int number, const std::string& screen) {
 // container on the host's network), while /tmp, and with it the lock files that keep display numbers
 // apart, is each system's own. Xvfb leaves alone a number whose name it finds taken; this holds the
 // kit to that, whatever the Xvfb. Looked up, not connected to: /proc/net/unix lists the sockets of
-// this system's network and /proc/PID/fd the server's. (A client that connects and goes makes Xvfb
-// reset, and the next one to connect meanwhile is turned away.)
+// this system's network and /proc/PID/fd the server's.
 bool reached_only_at(int number, pid_t pid) {
   std::ifstream table("/proc/net/unix");
   if (!table) return true;  // no such table here: Xvfb is taken at its word
