@@ -286,26 +286,24 @@ async function play_engine(key) {
   };
   try {
     await test('the tour', () => play_tour(engine));
-    for (const run of model.runs.filter((r) => !r.name.startsWith('taps'))) await test(run.name, () => play_run(engine, run));
+    const sessions = model.runs.filter((r) => !r.name.startsWith('taps'));
+    for (const run of sessions) await test(run.name, () => play_run(engine, run));
     if (key !== 'webkit') {
       for (const ratio of [2, 1.5, 3]) await test(`a screen of ratio ${ratio}`, () => screen_at(engine, ratio));
+      for (const run of sessions) await test(`a screen of ratio 2: ${run.name}`, () => play_run(engine, run, {ratio: 2}));
     } else {
       // WebKitWebDriver sets no devicePixelRatio: the screen of ratio 2 is GTK's, in a browser of its own,
-      // where the drawing buffer is held to docs/ and a session to the model (the pointer mapped to the
-      // program's pixels at that ratio)
+      // where the drawing buffer is held to docs/, a screenshot to docs/ scaled by 2, and the sessions
+      // and the walk to the model (the pointer mapped to the program's pixels at that ratio)
       const big = await webkit_at(2).catch((e) => { skipped.push(`${engine.name}: GDK_SCALE=2: ${e.message}`); });
       if (big) {
         try {
-          await test('a screen of ratio 2 (GDK_SCALE=2): the drawing buffer', () => screen_at(big, 2, false));
-          const run = model.runs[0];
-          await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run, {ratio: 2}));
+          await test('a screen of ratio 2 (GDK_SCALE=2)', () => screen_at(big, 2));
+          for (const run of sessions) await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run, {ratio: 2}));
         } finally {
           await big.close();
         }
       }
-      skipped.push(`${engine.name}: a screenshot at ratio 2 held to docs/ scaled by 2: WebKitGTK (2.50.6 and 2.54.5) ` +
-                   'smooths a WebGL canvas at GDK_SCALE=2 whatever its image-rendering (pixelated, crisp-edges and auto show ' +
-                   'the same 17 colours)');
       skipped.push(`${engine.name}: screens of ratio 1.5 and 3: WebKitWebDriver sets no devicePixelRatio; GDK_SCALE ` +
                    'takes whole numbers only, and of those 2 is played');
     }
@@ -318,10 +316,8 @@ async function play_engine(key) {
     else
       skipped.push(`${engine.name}: a finger: WebKitWebDriver (2.50.6 and 2.54.5) gives touch actions to the page as a ` +
                    'mouse (pointerType "mouse", no touchstart)');
-    if (key.startsWith('chromium'))
+    if (key !== 'webkit')
       await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
-    else if (key === 'firefox')
-      skipped.push(`${engine.name}: a pen: puppeteer-core's BiDi driver has no pen`);
     else
       skipped.push(`${engine.name}: a pen: WebKitWebDriver's pen actions do not press where they land (NEW > not lit at the second)`);
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
