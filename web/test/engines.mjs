@@ -5,7 +5,7 @@
 //   evaluate(fn, ...args)   runs fn in the page, gives back its JSON value
 //   move(x, y), down(), up()  the mouse, at CSS pixels of the viewport
 //   tap(x, y)               a finger (Chromium's touch emulation, Firefox's BiDi touch actions)
-//   pen(x, y)               a pen (Chromium's DevTools protocol, Firefox's BiDi pen actions)
+//   pen(x, y)               a pen (Chromium only)
 //   hide_and_show(hidden)   the page hidden and shown again, as a minimised browser is, shown once
 //                           `hidden` returns
 //   screenshot()            the viewport as PNG, in device pixels
@@ -117,15 +117,6 @@ export async function firefox(executable) {
         async tap(x, y) {  // a finger, through BiDi's touch pointer actions
           await page.touchscreen.touchStart(x, y);
           await page.touchscreen.touchEnd();
-        },
-        // a pen that comes down where it is brought and lifts again: BiDi's input.performActions with
-        // pointerType "pen" (puppeteer-core has no pen of its own), sent on the BiDi connection it holds
-        async pen(x, y) {
-          await page.mainFrame().browsingContext.performActions([{
-            type: 'pointer', id: 'menu-pen', parameters: {pointerType: 'pen'},
-            actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y)}, {type: 'pointerDown', button: 0},
-                      {type: 'pointerUp', button: 0}],
-          }]);
         },
         // another tab in front, then this one again
         async hide_and_show(hidden) {

@@ -316,8 +316,11 @@ async function play_engine(key) {
     else
       skipped.push(`${engine.name}: a finger: WebKitWebDriver (2.50.6 and 2.54.5) gives touch actions to the page as a ` +
                    'mouse (pointerType "mouse", no touchstart)');
-    if (key !== 'webkit')
+    if (key.startsWith('chromium'))
       await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
+    else if (key === 'firefox')
+      skipped.push(`${engine.name}: a pen: its WebDriver BiDi takes pointerType "pen" in input.performActions but has no ` +
+                   'pen to move, press or lift (Firefox ESR 153.9: "Unimplemented pointerMove for pointerType pen")');
     else
       skipped.push(`${engine.name}: a pen: WebKitWebDriver's pen actions do not press where they land (NEW > not lit at the second)`);
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
