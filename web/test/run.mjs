@@ -85,6 +85,7 @@ async function open_page(engine, view) {
     },
     tap: (x, y) => page.tap(...css(x, y)),
     pen: (x, y) => page.pen(...css(x, y)),
+    hover: (x, y) => page.hover(...css(x, y)),
     // hidden and shown again, as a minimised browser is: the page is told both, in that order
     async hide_and_show() {
       await page.evaluate(() => {
@@ -177,7 +178,8 @@ async function play_tour(engine) {
 /* a run of model_frames: the sessions and the walk, against the screen model */
 
 const describe = (e) => `${e.act} at (${e.x}, ${e.y})`;
-async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
+// by: what taps are (a finger or a pen); pen: every motion a pen hovering and every press a pen's
+async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen = false) {
   const page = await open_page(engine, view);
   try {
     if (touch) {
@@ -201,8 +203,8 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
     for (let n = 0; n < run.events.length; n++) {
       const e = run.events[n];
       const step = `event ${n} (${describe(e).replace(/^tap/, by)})`;
-      if (e.act === 'move') await page.move(e.x, e.y);
-      else if (e.act === 'press') await page.press(e.x, e.y);
+      if (e.act === 'move') await (pen ? page.hover(e.x, e.y) : page.move(e.x, e.y));
+      else if (e.act === 'press') await (pen ? page.pen(e.x, e.y) : page.press(e.x, e.y));
       else if (e.act === 'tap') await page[by](e.x, e.y);
       else if (e.act === 'cover') {
         await page.move(e.x, e.y);
@@ -224,8 +226,8 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
       if (now !== text) throw new Error(`${step}: the console shows ${JSON.stringify(now.slice(text.length))} more than the model`);
     }
     const kinds = [...new Set(await page.evaluate(() => window.menuPointers))].join(', ');
-    const want = {tap: 'touch', pen: 'pen'}[by];
-    if (run.events.some((e) => e.act === 'tap') && kinds !== want)
+    const want = pen ? 'pen' : {tap: 'touch', pen: 'pen'}[by];
+    if (run.events.some((e) => e.act === 'tap' || (pen && e.act === 'press')) && kinds !== want)
       throw new Error(`the page was given pointers of the kind "${kinds}", not "${want}"`);
   } finally {
     await page.close();
@@ -323,6 +325,9 @@ async function play_engine(key) {
                    'pen to move, press or lift (Firefox ESR 153.9: "Unimplemented pointerMove for pointerType pen")');
     else
       skipped.push(`${engine.name}: a pen: WebKitWebDriver's pen actions do not press where they land (NEW > not lit at the second)`);
+    if (key.startsWith('chromium')) {  // a pen hovering is motion: the sessions and the walk by pen
+      for (const run of sessions) await test(`a pen: ${run.name}`, () => play_run(engine, run, {}, false, 'pen', true));
+    }
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
   } finally {
     await engine.close();
