@@ -202,7 +202,7 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen =
     if (first) throw new Error(`the first frame, picture 0: ${first}`);
     for (let n = 0; n < run.events.length; n++) {
       const e = run.events[n];
-      const step = `event ${n} (${describe(e).replace(/^tap/, by)})`;
+      const step = `event ${n} (${pen && e.act !== 'cover' ? 'a pen: ' : ''}${describe(e).replace(/^tap/, by)})`;
       if (e.act === 'move') await (pen ? page.hover(e.x, e.y) : page.move(e.x, e.y));
       else if (e.act === 'press') await (pen ? page.pen(e.x, e.y) : page.press(e.x, e.y));
       else if (e.act === 'tap') await page[by](e.x, e.y);
