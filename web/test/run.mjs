@@ -5,10 +5,12 @@
 // - the scripted sessions and a seeded walk (model_frames): after every event the drawing buffer shows
 //   the screen model's frame and the console the model's message;
 // - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and at 2 and 3 a
-//   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours;
+//   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours; at 2 the sessions
+//   and the walk again (WebKitGTK: 2 only, GTK's own scale);
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
-//   the same with a pen;
+//   the same taps with a finger in Firefox; with a pen in Chromium, the taps, the sessions and the
+//   walk (a pen hovering is motion);
 // - OPEN (Chromium through ANGLE, open.mjs): one more window each press.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
