@@ -147,6 +147,7 @@ var LibraryMenuGl = {
       };
       d.windows.push(s);
       MenuGl.target(s);
+      if (d === MenuGl.first) MenuGl.watch(s);
       return s;
     },
 
@@ -249,40 +250,53 @@ var LibraryMenuGl = {
     // its drawing buffer copied there after each frame's drawing, one pixel a pixel: a browser may
     // scale a WebGL canvas with smoothing whatever its image-rendering (WebKitGTK at GDK_SCALE=2
     // does), and scales a 2D canvas as image-rendering says. The WebGL canvas stays where it is,
-    // under it, and is the one the pointer reaches. Unscaled, nothing is laid over it.
+    // under it, and is the one the pointer reaches. Unscaled, nothing is laid over it. Whether it is
+    // scaled is looked at only when the page is laid out anew or the ratio changes, never while a
+    // routine's drawing is shown.
     present: function(s) {
-      var canvas = s.canvas, box = canvas.getBoundingClientRect();
-      var width = box.width - 2 * canvas.clientLeft, height = box.height - 2 * canvas.clientTop;
-      var scaled = width > 0 && Math.abs(width * (window.devicePixelRatio || 1) - canvas.width) > 0.001;
-      if (!scaled) {
-        if (s.screen) s.screen.style.display = 'none';
-        return;
-      }
-      if (!s.screen) {
-        s.screen = document.createElement('canvas');
-        s.screen.className = 'screen';
-        s.screen.setAttribute('aria-hidden', 'true');
-        canvas.parentNode.insertBefore(s.screen, canvas.nextSibling);
-        var again = function() { if (!s.device.lost) MenuGl.present(s); };  // the page laid out anew, or another ratio
-        window.addEventListener('resize', again);
-        if (window.ResizeObserver) new ResizeObserver(again).observe(canvas);
-      }
-      var screen = s.screen, style = screen.style;
-      if (screen.width !== canvas.width || screen.height !== canvas.height) {
-        screen.width = canvas.width;
-        screen.height = canvas.height;
-        s.screen2d = null;
-      }
-      style.display = 'block';
-      style.left = (canvas.offsetLeft + canvas.clientLeft) + 'px';
-      style.top = (canvas.offsetTop + canvas.clientTop) + 'px';
-      style.width = width + 'px';
-      style.height = height + 'px';
-      if (!s.screen2d) {
-        s.screen2d = screen.getContext('2d', {alpha: false});
-        s.screen2d.imageSmoothingEnabled = false;
-      }
-      s.screen2d.drawImage(canvas, 0, 0);
+      if (s.screen && s.screen.style.display === 'block') s.screen2d.drawImage(s.canvas, 0, 0);
+    },
+    watch: function(s) {
+      var canvas = s.canvas;
+      var look = function() {
+        if (s.device.lost) return;
+        var box = canvas.getBoundingClientRect();
+        var width = box.width - 2 * canvas.clientLeft, height = box.height - 2 * canvas.clientTop;
+        var scaled = width > 0 && Math.abs(width * (window.devicePixelRatio || 1) - canvas.width) > 0.001;
+        if (!scaled) {
+          if (s.screen) s.screen.style.display = 'none';
+          return;
+        }
+        if (!s.screen) {
+          s.screen = document.createElement('canvas');
+          s.screen.className = 'screen';
+          s.screen.setAttribute('aria-hidden', 'true');
+          canvas.parentNode.insertBefore(s.screen, canvas.nextSibling);
+        }
+        var screen = s.screen, style = screen.style;
+        if (screen.width !== canvas.width || screen.height !== canvas.height || !s.screen2d) {
+          screen.width = canvas.width;
+          screen.height = canvas.height;
+          s.screen2d = screen.getContext('2d', {alpha: false});
+          s.screen2d.imageSmoothingEnabled = false;
+        }
+        style.display = 'block';
+        style.left = (canvas.offsetLeft + canvas.clientLeft) + 'px';
+        style.top = (canvas.offsetTop + canvas.clientTop) + 'px';
+        style.width = width + 'px';
+        style.height = height + 'px';
+        MenuGl.present(s);
+      };
+      // the canvas laid out at another size, the window resized, a screen of another ratio
+      if (window.ResizeObserver) new ResizeObserver(look).observe(canvas);
+      window.addEventListener('resize', look);
+      var ratio = function() {
+        if (!window.matchMedia) return;
+        window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+          .addEventListener('change', function() { look(); ratio(); }, {once: true});
+      };
+      ratio();
+      look();
     },
 
     viewport: function(d, vp) {
