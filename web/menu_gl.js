@@ -246,15 +246,17 @@ var LibraryMenuGl = {
     },
 
     // A window drawn in its canvas's own WebGL context and shown scaled (at a devicePixelRatio other
-    // than 1, each of its pixels a block of device pixels) is shown through a 2D canvas laid over it,
-    // its drawing buffer copied there after each frame's drawing, one pixel a pixel: a browser may
-    // scale a WebGL canvas with smoothing whatever its image-rendering (WebKitGTK at GDK_SCALE=2
-    // does), and scales a 2D canvas as image-rendering says. The WebGL canvas stays where it is,
+    // than 1, each of its pixels a block of device pixels) is shown through a 2D canvas laid over it
+    // that has a pixel for each device pixel, its drawing buffer copied there after each frame's
+    // drawing, scaled up with no smoothing: a browser may scale a WebGL canvas with smoothing
+    // whatever its image-rendering (WebKitGTK 2.50 and 2.54 at GDK_SCALE=2 do, and 2.54 a 2D canvas
+    // of the window's size too), and a canvas with a pixel for each device pixel is not scaled. The WebGL canvas stays where it is,
     // under it, and is the one the pointer reaches. Unscaled, nothing is laid over it. Whether it is
     // scaled is looked at only when the page is laid out anew or the ratio changes, never while a
     // routine's drawing is shown.
     present: function(s) {
-      if (s.screen && s.screen.style.display === 'block') s.screen2d.drawImage(s.canvas, 0, 0);
+      var screen = s.screen;
+      if (screen && screen.style.display === 'block') s.screen2d.drawImage(s.canvas, 0, 0, screen.width, screen.height);
     },
     watch: function(s) {
       var canvas = s.canvas;
@@ -273,10 +275,13 @@ var LibraryMenuGl = {
           s.screen.setAttribute('aria-hidden', 'true');
           canvas.parentNode.insertBefore(s.screen, canvas.nextSibling);
         }
-        var screen = s.screen, style = screen.style;
-        if (screen.width !== canvas.width || screen.height !== canvas.height || !s.screen2d) {
-          screen.width = canvas.width;
-          screen.height = canvas.height;
+        // as many pixels as the device shows it with, so that the browser shows them one for one
+        // and has nothing to scale; each of the window's pixels a block of them, with no smoothing
+        var screen = s.screen, style = screen.style, ratio = window.devicePixelRatio || 1;
+        var across = Math.round(width * ratio), down = Math.round(height * ratio);
+        if (screen.width !== across || screen.height !== down || !s.screen2d) {
+          screen.width = across;
+          screen.height = down;
           s.screen2d = screen.getContext('2d', {alpha: false});
           s.screen2d.imageSmoothingEnabled = false;
         }
