@@ -239,7 +239,7 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen =
 /* screens of other devicePixelRatios: the drawing buffer docs/ at each, and where the ratio is whole,
    the screen docs/ scaled by it with nearest neighbours */
 
-async function screen_at(engine, ratio, shown = true) {
+async function screen_at(engine, ratio) {
   const page = await open_page(engine, {ratio});
   try {
     const want = docs(tour.start);
@@ -247,7 +247,7 @@ async function screen_at(engine, ratio, shown = true) {
     if (buffer) throw new Error(`the drawing buffer differs from docs/${tour.start}: ${buffer}`);
     const seen = await page.evaluate(() => window.devicePixelRatio);
     if (seen !== ratio) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${ratio}`);
-    if (!Number.isInteger(ratio) || !shown) return;
+    if (!Number.isInteger(ratio)) return;
     const big = scaled(want, ratio);
     const screen = await until(async () => {
       const shot = read_shot(await page.screenshot());
