@@ -147,6 +147,7 @@ var LibraryMenuGl = {
       };
       d.windows.push(s);
       MenuGl.target(s);
+      if (d === MenuGl.first) MenuGl.watch(s);
       return s;
     },
 
@@ -238,9 +239,69 @@ var LibraryMenuGl = {
           gl.drawArrays(c.mode, c.first, c.count);
         }
         if (s.fbo) MenuGl.show(s);
+        else MenuGl.present(s);
       }
       s.commands = [];
       s.count = 0;
+    },
+
+    // A window drawn in its canvas's own WebGL context and shown scaled (at a devicePixelRatio other
+    // than 1, each of its pixels a block of device pixels) is shown through a 2D canvas laid over it
+    // that has a pixel for each device pixel, its drawing buffer copied there after each frame's
+    // drawing, scaled up with no smoothing: a browser may scale a WebGL canvas with smoothing
+    // whatever its image-rendering (WebKitGTK 2.50 and 2.54 at GDK_SCALE=2 do, and 2.54 a 2D canvas
+    // of the window's size too), and a canvas with a pixel for each device pixel is not scaled. The WebGL canvas stays where it is,
+    // under it, and is the one the pointer reaches. Unscaled, nothing is laid over it. Whether it is
+    // scaled is looked at only when the page is laid out anew or the ratio changes, never while a
+    // routine's drawing is shown.
+    present: function(s) {
+      var screen = s.screen;
+      if (screen && screen.style.display === 'block') s.screen2d.drawImage(s.canvas, 0, 0, screen.width, screen.height);
+    },
+    watch: function(s) {
+      var canvas = s.canvas;
+      var look = function() {
+        if (s.device.lost) return;
+        var box = canvas.getBoundingClientRect();
+        var width = box.width - 2 * canvas.clientLeft, height = box.height - 2 * canvas.clientTop;
+        var scaled = width > 0 && Math.abs(width * (window.devicePixelRatio || 1) - canvas.width) > 0.001;
+        if (!scaled) {
+          if (s.screen) s.screen.style.display = 'none';
+          return;
+        }
+        if (!s.screen) {
+          s.screen = document.createElement('canvas');
+          s.screen.className = 'screen';
+          s.screen.setAttribute('aria-hidden', 'true');
+          canvas.parentNode.insertBefore(s.screen, canvas.nextSibling);
+        }
+        // as many pixels as the device shows it with, so that the browser shows them one for one
+        // and has nothing to scale; each of the window's pixels a block of them, with no smoothing
+        var screen = s.screen, style = screen.style, ratio = window.devicePixelRatio || 1;
+        var across = Math.round(width * ratio), down = Math.round(height * ratio);
+        if (screen.width !== across || screen.height !== down || !s.screen2d) {
+          screen.width = across;
+          screen.height = down;
+          s.screen2d = screen.getContext('2d', {alpha: false});
+          s.screen2d.imageSmoothingEnabled = false;
+        }
+        style.display = 'block';
+        style.left = (canvas.offsetLeft + canvas.clientLeft) + 'px';
+        style.top = (canvas.offsetTop + canvas.clientTop) + 'px';
+        style.width = width + 'px';
+        style.height = height + 'px';
+        MenuGl.present(s);
+      };
+      // the canvas laid out at another size, the window resized, a screen of another ratio
+      if (window.ResizeObserver) new ResizeObserver(look).observe(canvas);
+      window.addEventListener('resize', look);
+      var ratio = function() {
+        if (!window.matchMedia) return;
+        window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
+          .addEventListener('change', function() { look(); ratio(); }, {once: true});
+      };
+      ratio();
+      look();
     },
 
     viewport: function(d, vp) {

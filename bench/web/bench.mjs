@@ -5,7 +5,7 @@
 // per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
 // (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
 // Open window on it, whose motions must cost what they cost without one.
-//   node bench.mjs --page DIR --floor FILE --web DIR(web/, for its node_modules) --chromium PATH [--rounds N] [--motions N]
+//   node bench.mjs --page DIR --floor FILE --web DIR(web/, for its node_modules) --chromium PATH [--rounds N] [--motions N] [--ratio R]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,16 +13,16 @@ import {createRequire} from 'node:module';
 
 import {serve} from '../../web/test/harness.mjs';
 
-const options = {rounds: '5', motions: '150'};
+const options = {rounds: '5', motions: '150', ratio: '1'};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 for (const need of ['page', 'floor', 'web', 'chromium']) {
   if (!options[need]) {
-    console.error('usage: node bench.mjs --page DIR --floor FILE --web DIR --chromium PATH [--rounds N] [--motions N]');
+    console.error('usage: node bench.mjs --page DIR --floor FILE --web DIR --chromium PATH [--rounds N] [--motions N] [--ratio R]');
     process.exit(2);
   }
 }
 const puppeteer = createRequire(path.join(path.resolve(options.web), 'package.json'))('puppeteer-core');
-const rounds = Number(options.rounds), motions = Number(options.motions);
+const rounds = Number(options.rounds), motions = Number(options.motions), ratio = Number(options.ratio);
 
 /* both pages, served on this machine alone */
 
@@ -87,7 +87,7 @@ const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s
 
 async function measure(which) {
   const page = await browser.newPage();
-  await page.setViewport({width: 1200, height: 1300, deviceScaleFactor: 1});
+  await page.setViewport({width: 1200, height: 1300, deviceScaleFactor: ratio});
   await page.evaluateOnNewDocument(watch);
   await page.goto(base + (which === 'floor' ? 'floor.html' : ''));
   await page.waitForFunction(() => window.menuBench.firstFrame > 0, {timeout: 30000});
@@ -106,7 +106,7 @@ async function measure(which) {
       await page.mouse.up();
       await frame();
     }
-    if (await page.evaluate(() => document.querySelectorAll('canvas').length) !== 2) throw new Error('OPEN opened no window');
+    if (await page.evaluate(() => document.querySelectorAll('figure.window').length) !== 2) throw new Error('OPEN opened no window');
   }
   await page.mouse.move(at.x + 150, at.y + 25);
   await frame();
@@ -159,7 +159,7 @@ const row = (what, a, b, unit, goal) => {
   console.log(`  ${what.padEnd(34)} ${a.toFixed(2).padStart(8)} ${unit}  ${b.toFixed(2).padStart(8)} ${unit}  ${ratio.toFixed(2).padStart(5)}x` +
               (goal ? `  (goal ${goal}x: ${ratio <= goal ? 'met' : 'NOT met'})` : ''));
 };
-console.log(`web: ${rounds} interleaved rounds of ${motions} motions between FILE and EDIT; page, floor page, ratio`);
+console.log(`web: ${rounds} interleaved rounds of ${motions} motions between FILE and EDIT at a devicePixelRatio of ${ratio}; page, floor page, ratio`);
 row('latency per motion, median', page.median, floor.median, 'ms', 1.3);
 row('latency per motion, p95', page.p95, floor.p95, 'ms');
 row("CPU per motion, browser's processes", page.cpu, floor.cpu, 'ms', 1.5);

@@ -5,7 +5,7 @@
 //   evaluate(fn, ...args)   runs fn in the page, gives back its JSON value
 //   move(x, y), down(), up()  the mouse, at CSS pixels of the viewport
 //   tap(x, y)               a finger (Chromium's touch emulation, Firefox's BiDi touch actions)
-//   pen(x, y)               a pen (Chromium only)
+//   pen(x, y), hover(x, y)  a pen that lands and lifts, one moving without touching (Chromium only)
 //   hide_and_show(hidden)   the page hidden and shown again, as a minimised browser is, shown once
 //                           `hidden` returns
 //   screenshot()            the viewport as PNG, in device pixels
@@ -71,6 +71,8 @@ async function chromium(name, executable, gl_args) {
             await cdp.send('Input.dispatchMouseEvent', {type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0,
                                                         clickCount: 1, pointerType: 'pen'});
         },
+        // a pen moving over the screen without touching it
+        hover: (x, y) => cdp.send('Input.dispatchMouseEvent', {type: 'mouseMoved', x, y, button: 'none', buttons: 0, pointerType: 'pen'}),
         async hide_and_show(hidden) {
           const {windowId} = await cdp.send('Browser.getWindowForTarget');
           await cdp.send('Browser.setWindowBounds', {windowId, bounds: {windowState: 'minimized'}});

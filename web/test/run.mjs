@@ -5,10 +5,12 @@
 // - the scripted sessions and a seeded walk (model_frames): after every event the drawing buffer shows
 //   the screen model's frame and the console the model's message;
 // - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and at 2 and 3 a
-//   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours;
+//   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours; at 2 the sessions
+//   and the walk again (WebKitGTK: 2 only, GTK's own scale);
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
-//   the same with a pen;
+//   the same taps with a finger in Firefox; with a pen in Chromium, the taps, the sessions and the
+//   walk (a pen hovering is motion);
 // - OPEN (Chromium through ANGLE, open.mjs): one more window each press.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
@@ -85,6 +87,7 @@ async function open_page(engine, view) {
     },
     tap: (x, y) => page.tap(...css(x, y)),
     pen: (x, y) => page.pen(...css(x, y)),
+    hover: (x, y) => page.hover(...css(x, y)),
     // hidden and shown again, as a minimised browser is: the page is told both, in that order
     async hide_and_show() {
       await page.evaluate(() => {
@@ -177,7 +180,8 @@ async function play_tour(engine) {
 /* a run of model_frames: the sessions and the walk, against the screen model */
 
 const describe = (e) => `${e.act} at (${e.x}, ${e.y})`;
-async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
+// by: what taps are (a finger or a pen); pen: every motion a pen hovering and every press a pen's
+async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen = false) {
   const page = await open_page(engine, view);
   try {
     if (touch) {
@@ -200,9 +204,9 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
     if (first) throw new Error(`the first frame, picture 0: ${first}`);
     for (let n = 0; n < run.events.length; n++) {
       const e = run.events[n];
-      const step = `event ${n} (${describe(e).replace(/^tap/, by)})`;
-      if (e.act === 'move') await page.move(e.x, e.y);
-      else if (e.act === 'press') await page.press(e.x, e.y);
+      const step = `event ${n} (${pen && e.act !== 'cover' ? 'a pen: ' : ''}${describe(e).replace(/^tap/, by)})`;
+      if (e.act === 'move') await (pen ? page.hover(e.x, e.y) : page.move(e.x, e.y));
+      else if (e.act === 'press') await (pen ? page.pen(e.x, e.y) : page.press(e.x, e.y));
       else if (e.act === 'tap') await page[by](e.x, e.y);
       else if (e.act === 'cover') {
         await page.move(e.x, e.y);
@@ -224,8 +228,8 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
       if (now !== text) throw new Error(`${step}: the console shows ${JSON.stringify(now.slice(text.length))} more than the model`);
     }
     const kinds = [...new Set(await page.evaluate(() => window.menuPointers))].join(', ');
-    const want = {tap: 'touch', pen: 'pen'}[by];
-    if (run.events.some((e) => e.act === 'tap') && kinds !== want)
+    const want = pen ? 'pen' : {tap: 'touch', pen: 'pen'}[by];
+    if (run.events.some((e) => e.act === 'tap' || (pen && e.act === 'press')) && kinds !== want)
       throw new Error(`the page was given pointers of the kind "${kinds}", not "${want}"`);
   } finally {
     await page.close();
@@ -235,7 +239,7 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap') {
 /* screens of other devicePixelRatios: the drawing buffer docs/ at each, and where the ratio is whole,
    the screen docs/ scaled by it with nearest neighbours */
 
-async function screen_at(engine, ratio, shown = true) {
+async function screen_at(engine, ratio) {
   const page = await open_page(engine, {ratio});
   try {
     const want = docs(tour.start);
@@ -243,7 +247,7 @@ async function screen_at(engine, ratio, shown = true) {
     if (buffer) throw new Error(`the drawing buffer differs from docs/${tour.start}: ${buffer}`);
     const seen = await page.evaluate(() => window.devicePixelRatio);
     if (seen !== ratio) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${ratio}`);
-    if (!Number.isInteger(ratio) || !shown) return;
+    if (!Number.isInteger(ratio)) return;
     const big = scaled(want, ratio);
     const screen = await until(async () => {
       const shot = read_shot(await page.screenshot());
@@ -286,26 +290,24 @@ async function play_engine(key) {
   };
   try {
     await test('the tour', () => play_tour(engine));
-    for (const run of model.runs.filter((r) => !r.name.startsWith('taps'))) await test(run.name, () => play_run(engine, run));
+    const sessions = model.runs.filter((r) => !r.name.startsWith('taps'));
+    for (const run of sessions) await test(run.name, () => play_run(engine, run));
     if (key !== 'webkit') {
       for (const ratio of [2, 1.5, 3]) await test(`a screen of ratio ${ratio}`, () => screen_at(engine, ratio));
+      for (const run of sessions) await test(`a screen of ratio 2: ${run.name}`, () => play_run(engine, run, {ratio: 2}));
     } else {
       // WebKitWebDriver sets no devicePixelRatio: the screen of ratio 2 is GTK's, in a browser of its own,
-      // where the drawing buffer is held to docs/ and a session to the model (the pointer mapped to the
-      // program's pixels at that ratio)
+      // where the drawing buffer is held to docs/, a screenshot to docs/ scaled by 2, and the sessions
+      // and the walk to the model (the pointer mapped to the program's pixels at that ratio)
       const big = await webkit_at(2).catch((e) => { skipped.push(`${engine.name}: GDK_SCALE=2: ${e.message}`); });
       if (big) {
         try {
-          await test('a screen of ratio 2 (GDK_SCALE=2): the drawing buffer', () => screen_at(big, 2, false));
-          const run = model.runs[0];
-          await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run, {ratio: 2}));
+          await test('a screen of ratio 2 (GDK_SCALE=2)', () => screen_at(big, 2));
+          for (const run of sessions) await test(`a screen of ratio 2 (GDK_SCALE=2): ${run.name}`, () => play_run(big, run, {ratio: 2}));
         } finally {
           await big.close();
         }
       }
-      skipped.push(`${engine.name}: a screenshot at ratio 2 held to docs/ scaled by 2: WebKitGTK (2.50.6 and 2.54.5) ` +
-                   'smooths a WebGL canvas at GDK_SCALE=2 whatever its image-rendering (pixelated, crisp-edges and auto show ' +
-                   'the same 17 colours)');
       skipped.push(`${engine.name}: screens of ratio 1.5 and 3: WebKitWebDriver sets no devicePixelRatio; GDK_SCALE ` +
                    'takes whole numbers only, and of those 2 is played');
     }
@@ -321,9 +323,13 @@ async function play_engine(key) {
     if (key.startsWith('chromium'))
       await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
     else if (key === 'firefox')
-      skipped.push(`${engine.name}: a pen: puppeteer-core's BiDi driver has no pen`);
+      skipped.push(`${engine.name}: a pen: its WebDriver BiDi takes pointerType "pen" in input.performActions but has no ` +
+                   'pen to move, press or lift (Firefox ESR 153.9: "Unimplemented pointerMove for pointerType pen")');
     else
       skipped.push(`${engine.name}: a pen: WebKitWebDriver's pen actions do not press where they land (NEW > not lit at the second)`);
+    if (key.startsWith('chromium')) {  // a pen hovering is motion: the sessions and the walk by pen
+      for (const run of sessions) await test(`a pen: ${run.name}`, () => play_run(engine, run, {}, false, 'pen', true));
+    }
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
   } finally {
     await engine.close();
