@@ -6,7 +6,8 @@
 //   the screen model's frame and the console the model's message;
 // - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and at 2 and 3 a
 //   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours; at 2 the sessions
-//   and the walk again (WebKitGTK: 2 only, GTK's own scale);
+//   and the walk again, and after the last event of each a screenshot is the drawing buffer scaled
+//   by 2 (WebKitGTK: 2 only, GTK's own scale);
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
 //   the same taps with a finger in Firefox; with a pen in Chromium, the taps, the sessions and the
@@ -227,6 +228,13 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen =
       const now = await page.text();
       if (now !== text) throw new Error(`${step}: the console shows ${JSON.stringify(now.slice(text.length))} more than the model`);
     }
+    // on a screen of a whole ratio, what the screen shows after the last event: the drawing buffer,
+    // each pixel a block of device pixels
+    const ratio = view.ratio || 1;
+    if (ratio > 1 && Number.isInteger(ratio) && !touch) {
+      const screen = await until(async () => screen_difference(page, await page.buffer(), ratio, 'the drawing buffer'));
+      if (screen) throw new Error(`after the last event a screenshot of the canvas is not the drawing buffer scaled by ${ratio}: ${screen}`);
+    }
     const kinds = [...new Set(await page.evaluate(() => window.menuPointers))].join(', ');
     const want = pen ? 'pen' : {tap: 'touch', pen: 'pen'}[by];
     if (run.events.some((e) => e.act === 'tap' || (pen && e.act === 'press')) && kinds !== want)
@@ -248,18 +256,20 @@ async function screen_at(engine, ratio) {
     const seen = await page.evaluate(() => window.devicePixelRatio);
     if (seen !== ratio) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${ratio}`);
     if (!Number.isInteger(ratio)) return;
-    const big = scaled(want, ratio);
-    const screen = await until(async () => {
-      const shot = read_shot(await page.screenshot());
-      return first_difference(big, crop(shot, Math.round(page.at.x * ratio), Math.round(page.at.y * ratio), 500 * ratio, 500 * ratio),
-                              `docs/${tour.start} scaled by ${ratio} has`, 'the screen shows');
-    });
+    const screen = await until(async () => screen_difference(page, want, ratio, `docs/${tour.start}`));
     if (screen) throw new Error(`a screenshot of the canvas is not docs/${tour.start} scaled by ${ratio} with nearest neighbours: ${screen}`);
   } finally {
     await page.close();
   }
 }
 const read_shot = (png) => from_data_url('data:image/png;base64,' + png.toString('base64'));
+// where a screenshot of the canvas first differs from `want` (named `what`) scaled by a whole ratio
+// with nearest neighbours; '' where it does not
+async function screen_difference(page, want, ratio, what) {
+  const shot = read_shot(await page.screenshot());
+  return first_difference(scaled(want, ratio), crop(shot, Math.round(page.at.x * ratio), Math.round(page.at.y * ratio), 500 * ratio, 500 * ratio),
+                          `${what} scaled by ${ratio} has`, 'the screen shows');
+}
 
 /* every engine, in parallel */
 
