@@ -13,10 +13,11 @@ set(uses_oracle       oracle testkit src)
 set(uses_tools        tools oracle testkit src)
 set(uses_bench        bench oracle testkit src)
 set(uses_web          web src)
+set(uses_tests/web    tests/web tools oracle testkit src)
 set(uses_tests        tests testkit/gtest testkit oracle src)
 # ... and whose programs it may run besides (add_dependencies, $<TARGET_FILE:...>): the tests run the tour
 set(runs_tests        tools)
-set(layers src testkit testkit/gtest oracle tools bench web tests)
+set(layers src testkit testkit/gtest oracle tools bench web tests/web tests)
 
 if(NOT root)
   message(FATAL_ERROR "give the checkout: cmake -D root=<folder> -P layers.cmake")

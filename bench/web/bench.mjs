@@ -5,13 +5,13 @@
 // per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
 // (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
 // Open window on it, whose motions must cost what they cost without one.
-//   node bench.mjs --page DIR --floor FILE --web DIR(web/, for its node_modules) --chromium PATH [--rounds N] [--motions N] [--ratio R]
+//   node bench.mjs --page DIR --floor FILE --web DIR(tests/web/, for its node_modules) --chromium PATH [--rounds N] [--motions N] [--ratio R]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 
-import {serve} from '../../web/test/harness.mjs';
+import {serve} from '../../tests/web/harness.mjs';
 
 const options = {rounds: '5', motions: '150', ratio: '1'};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
