@@ -1,10 +1,12 @@
 // What every engine's run of the page shares: the page served on this machine alone, a virtual X
 // server of the test's own for engines that draw in a window, pictures read from the page's drawing
-// buffer, and the comparisons with docs/ and with the screen model, each naming its first pixel.
+// buffer, the comparisons with docs/, each naming its first pixel, and the screen model's own judge.
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 
 import {PNG} from 'pngjs';
 
@@ -92,84 +94,52 @@ export function crop(img, x, y, width, height) {
   return out;
 }
 
-/* the screen model (tools/model_frames): its frames, and a picture held to one as the native tests
-   hold the window to it: every pixel of its areas within one step of each channel, a label's black
-   ink allowed inside a cell that holds a label, and each cell's ink (its box and count) the model's */
+/* the screen model's judge (judge.cpp, built natively), the very one the native tests hold the window
+   to: it gives the runs to play, and holds each picture of the page to the model after the events
+   played so far, answering in the native tests' words */
 
-export function model_frame(model, index) {
-  const frame = model.frames[index];
-  if (!frame.colours) {
-    frame.colours = frame.rows.map((runs) => {
-      const row = new Uint8Array(500 * 3);
-      let col = 0;
-      for (let k = 0; k < runs.length; k += 2) {
-        const c = parseInt(runs[k], 16);
-        for (let n = 0; n < runs[k + 1]; n++, col++) row.set([c >> 16, (c >> 8) & 255, c & 255], col * 3);
-      }
-      return row;
-    });
-  }
-  return frame;
-}
-
-const near = (a, b) => Math.abs(a - b) <= 1;
-const inside = (b, c, r) => b[0] <= c && c <= b[1] && b[2] <= r && r <= b[3];
-const interior = (b, c, r) => b[0] < c && c < b[1] && b[2] < r && r < b[3];
-const colour_name = {'4c4c4c': 'gray', 'b2b2b2': 'pressed gray', '4c4cb2': 'blue', 'ffffff': 'white', '000000': 'black'};
-const name_of = (rgb) => {
-  const h = rgb.map((v) => v.toString(16).padStart(2, '0')).join('');
-  return colour_name[h] ? `${colour_name[h]} #${h}` : `#${h}`;
-};
-
-function place_of(model, c, r) {
-  for (const s of model.slots) if (inside(s.box, c, r)) return 'the ' + s.name;
-  return r <= model.areas[0][3] ? 'the bar filler' : c < 100 ? 'the File column' : 'the column under EDIT';
-}
-
-function ink_in(img, box) {
-  const ink = {c0: 9999, c1: -1, r0: 9999, r1: -1, count: 0};
-  for (let r = box[2] + 1; r < box[3]; r++)
-    for (let c = box[0] + 1; c < box[1]; c++) {
-      const i = (r * img.width + c) * 4;
-      if (!(img.data[i] <= 1 && img.data[i + 1] <= 1 && img.data[i + 2] <= 1)) continue;
-      ink.count++;
-      ink.c0 = Math.min(ink.c0, c - box[0]), ink.c1 = Math.max(ink.c1, c - box[0]);
-      ink.r0 = Math.min(ink.r0, r - box[2]), ink.r1 = Math.max(ink.r1, r - box[2]);
-    }
-  return ink;
-}
-
-// '' if the picture shows the model's frame; else each place that differs, its first pixel and count.
-export function model_difference(model, index, img) {
-  if (img.width !== 500 || img.height !== 500) return `the drawing buffer is ${img.width} x ${img.height}, not 500 x 500`;
-  const frame = model_frame(model, index);
-  const found = new Map();
-  for (const area of model.areas)
-    for (let r = area[2]; r <= area[3]; r++)
-      for (let c = area[0]; c <= area[1]; c++) {
-        const i = (r * 500 + c) * 4, want = frame.colours[r].subarray(c * 3, c * 3 + 3);
-        const got = [img.data[i], img.data[i + 1], img.data[i + 2]];
-        if (near(got[0], want[0]) && near(got[1], want[1]) && near(got[2], want[2])) continue;
-        if (got.every((v) => v <= 1) &&
-            model.slots.some((s, k) => frame.labels[k] && interior(s.box, c, r))) continue;  // a label's ink
-        const place = place_of(model, c, r);
-        const d = found.get(place);
-        if (d) d.count++;
-        else found.set(place, {c, r, want: [...want], got, count: 1});
-      }
-  const text = [];
-  for (const [place, d] of found)
-    text.push(`${place}: ${d.count} pixels differ from the model, the first at (${d.c}, ${d.r}): expected ` +
-              `${name_of(d.want)}, observed ${name_of(d.got)}`);
-  model.slots.forEach((s, k) => {
-    const want = frame.labels[k];
-    const got = ink_in(img, s.box);
-    const same = want ? got.count === want.count && got.c0 === want.box[0] && got.c1 === want.box[1] &&
-                            got.r0 === want.box[2] && got.r1 === want.box[3]
-                      : got.count === 0;
-    if (!same)
-      text.push(`the ${s.name}: expected ${want ? want.text : 'no label'}, observed ` +
-                (got.count ? `ink ${got.count} px in columns ${got.c0}..${got.c1}, rows ${got.r0}..${got.r1}` : 'no ink'));
+export async function start_judge(executable) {
+  const child = spawn(executable, [], {stdio: ['pipe', 'pipe', 'pipe']});
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-judge-'));
+  let errors = '', ended = '';
+  child.stderr.on('data', (d) => { errors += d; });
+  const waiting = [];  // the requests not yet answered, in order: the judge answers them in turn
+  const asked = () => new Promise((resolve, reject) => waiting.push({resolve, reject}));
+  readline.createInterface({input: child.stdout}).on('line', (line) => {
+    const w = waiting.shift();
+    if (w) w.resolve(JSON.parse(line));
   });
-  return text.join('; ');
+  child.on('exit', (code, signal) => {
+    ended = `the judge ended (${signal || `status ${code}`}): ${errors.trim()}`;
+    for (const w of waiting.splice(0)) w.reject(new Error(ended));
+  });
+  child.on('error', (e) => {
+    ended = `the judge did not start: ${e.message}`;
+    for (const w of waiting.splice(0)) w.reject(new Error(ended));
+  });
+  let players = 0, pictures = 0;
+  const {renderer, runs} = await asked();
+  return {
+    renderer, runs,
+    player: () => ++players,  // a number of its own for each page that plays a run
+    // '' if the picture (PNG bytes) shows the model after the first `events` events of run `run`
+    // (its place in `runs`), else the judge's words for where it does not
+    async judge(player, run, events, png) {
+      if (ended) throw new Error(ended);
+      const file = path.join(dir, `${++pictures}.png`);
+      fs.writeFileSync(file, png);
+      const answer = asked();
+      child.stdin.write(`${player} ${run} ${events} ${file}\n`);
+      try {
+        const {held, message} = await answer;
+        return held ? '' : message;
+      } finally {
+        fs.rmSync(file, {force: true});
+      }
+    },
+    close() {
+      child.stdin.end();
+      fs.rmSync(dir, {recursive: true, force: true});
+    },
+  };
 }

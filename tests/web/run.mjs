@@ -2,8 +2,9 @@
 // driver's real input, the drawing buffer read back through the page after every event:
 // - the tour (tour --steps): every picture equals docs/ pixel for pixel, every message the native
 //   tour's, and EXIT ends the program;
-// - the scripted sessions and a seeded walk (model_frames): after every event the drawing buffer shows
-//   the screen model's frame and the console the model's message;
+// - the scripted sessions and a seeded walk (judge): after every event the screen model's own judge
+//   holds the drawing buffer to the model, in the native tests' words, and the console shows the
+//   model's message;
 // - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and at 2 and 3 a
 //   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours; at 2 the sessions
 //   and the walk again, and after the last event of each a screenshot is the drawing buffer scaled
@@ -15,25 +16,26 @@
 // - OPEN (Chromium through ANGLE, open.mjs): one more window each press.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
-//   node run.mjs --page DIR --steps STEPS.json --model MODEL.json --docs DIR --messages NATIVE.txt
+//   node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt
 //                [--engines chromium-angle,chromium-default,firefox,webkit]
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {chromium_angle, chromium_default, firefox, webkit} from './engines.mjs';
-import {crop, first_difference, from_data_url, model_difference, patience, read_png, scaled, serve} from './harness.mjs';
+import {crop, first_difference, from_data_url, patience, read_png, scaled, serve, start_judge} from './harness.mjs';
 import {open_windows} from './open.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['page', 'steps', 'model', 'docs', 'messages']) {
+for (const need of ['page', 'steps', 'judge', 'docs', 'messages']) {
   if (!options[need]) {
-    console.error('usage: node run.mjs --page DIR --steps STEPS.json --model MODEL.json --docs DIR --messages NATIVE.txt [--engines LIST]');
+    console.error('usage: node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt [--engines LIST]');
     process.exit(2);
   }
 }
 const tour = JSON.parse(fs.readFileSync(options.steps, 'utf8'));
-const model = JSON.parse(fs.readFileSync(options.model, 'utf8'));
+const judge = await start_judge(options.judge);
+console.log(`web: the screen model's judge measured its lines on ${judge.renderer}`);
 const native = fs.readFileSync(options.messages, 'utf8');
 const docs = (name) => read_png(path.join(options.docs, name));
 const which = (options.engines || 'chromium-angle,chromium-default,firefox,webkit').split(',');
@@ -78,6 +80,7 @@ async function open_page(engine, view) {
   return {
     ...page, at,
     buffer: async () => from_data_url(await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'))),
+    png: async () => png_of(await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'))),
     text: () => page.evaluate(() => document.getElementById('console').textContent),
     ended: () => page.evaluate(() => document.body.dataset.ended === undefined ? null : document.body.dataset.ended),
     move: (x, y) => page.move(...css(x, y)),
@@ -178,7 +181,7 @@ async function play_tour(engine) {
   }
 }
 
-/* a run of model_frames: the sessions and the walk, against the screen model */
+/* a run of the judge's: the sessions and the walk, against the screen model */
 
 const describe = (e) => `${e.act} at (${e.x}, ${e.y})`;
 // by: what taps are (a finger or a pen); pen: every motion a pen hovering and every press a pen's
@@ -201,8 +204,9 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen =
       document.addEventListener('pointerdown', (e) => window.menuPointers.push(e.pointerType), true);
     });
     let text = '';
-    const first = await until(async () => model_difference(model, 0, await page.buffer()));
-    if (first) throw new Error(`the first frame, picture 0: ${first}`);
+    const index = judge.runs.indexOf(run), player = judge.player();
+    const first = await until(async () => judge.judge(player, index, 0, await page.png()));
+    if (first) throw new Error(`the first frame, before any event: ${first}`);
     for (let n = 0; n < run.events.length; n++) {
       const e = run.events[n];
       const step = `event ${n} (${pen && e.act !== 'cover' ? 'a pen: ' : ''}${describe(e).replace(/^tap/, by)})`;
@@ -218,13 +222,13 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen =
         if (!now.startsWith(e.message)) throw new Error(`${step}: the console shows ${JSON.stringify(now)}, the model ${JSON.stringify(e.message)}`);
         text += e.message;
       }
-      if (e.frame < 0) {
+      if (e.ended) {
         if (await until(async () => (await page.ended()) === '0' ? '' : 'not ended'))
           throw new Error(`${step}: the program did not end with status 0`);
         continue;
       }
-      const difference = await until(async () => model_difference(model, e.frame, await page.buffer()));
-      if (difference) throw new Error(`${step}, the model's picture ${e.frame}: ${difference}`);
+      const difference = await until(async () => judge.judge(player, index, n + 1, await page.png()));
+      if (difference) throw new Error(`${step}: ${difference}`);
       const now = await page.text();
       if (now !== text) throw new Error(`${step}: the console shows ${JSON.stringify(now.slice(text.length))} more than the model`);
     }
@@ -262,6 +266,7 @@ async function screen_at(engine, ratio) {
     await page.close();
   }
 }
+const png_of = (url) => Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
 const read_shot = (png) => from_data_url('data:image/png;base64,' + png.toString('base64'));
 // where a screenshot of the canvas first differs from `want` (named `what`) scaled by a whole ratio
 // with nearest neighbours; '' where it does not
@@ -300,7 +305,7 @@ async function play_engine(key) {
   };
   try {
     await test('the tour', () => play_tour(engine));
-    const sessions = model.runs.filter((r) => !r.name.startsWith('taps'));
+    const sessions = judge.runs.filter((r) => !r.name.startsWith('taps'));
     for (const run of sessions) await test(run.name, () => play_run(engine, run));
     if (key !== 'webkit') {
       for (const ratio of [2, 1.5, 3]) await test(`a screen of ratio ${ratio}`, () => screen_at(engine, ratio));
@@ -321,7 +326,7 @@ async function play_engine(key) {
       skipped.push(`${engine.name}: screens of ratio 1.5 and 3: WebKitWebDriver sets no devicePixelRatio; GDK_SCALE ` +
                    'takes whole numbers only, and of those 2 is played');
     }
-    const taps = model.runs.find((r) => r.name.startsWith('taps'));
+    const taps = judge.runs.find((r) => r.name.startsWith('taps'));
     if (key.startsWith('chromium'))
       await test(`a phone (390 x 844, ratio 3) with touch: ${taps.name}`,
                  () => play_run(engine, taps, {width: 390, height: 844, ratio: 3, touch: true}, true));
@@ -348,6 +353,7 @@ async function play_engine(key) {
 
 await Promise.all(which.map(play_engine));
 server.close();
+judge.close();
 for (const s of skipped) console.log(`web: not played: ${s}`);
 if (strict && skipped.some((s) => s.includes('missing here') || s.includes('does not start')))
   failures.push('MENU_TEST_STRICT=1 asks for every engine: ' + skipped.join('; '));
