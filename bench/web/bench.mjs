@@ -5,23 +5,21 @@
 // per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
 // (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
 // Open window on it, whose motions must cost what they cost without one.
-//   node bench.mjs --page DIR --floor FILE --web DIR(tests/web/, for its node_modules) --chromium PATH [--rounds N] [--motions N] [--ratio R]
+//   node bench.mjs --page DIR --floor FILE --chromium PATH [--rounds N] [--motions N] [--ratio R]
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import {createRequire} from 'node:module';
 
+import {chromium_renderers, launch_chromium} from '../../tests/web/engines.mjs';
 import {serve} from '../../tests/web/harness.mjs';
 
 const options = {rounds: '5', motions: '150', ratio: '1'};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['page', 'floor', 'web', 'chromium']) {
+for (const need of ['page', 'floor', 'chromium']) {
   if (!options[need]) {
-    console.error('usage: node bench.mjs --page DIR --floor FILE --web DIR --chromium PATH [--rounds N] [--motions N] [--ratio R]');
+    console.error('usage: node bench.mjs --page DIR --floor FILE --chromium PATH [--rounds N] [--motions N] [--ratio R]');
     process.exit(2);
   }
 }
-const puppeteer = createRequire(path.join(path.resolve(options.web), 'package.json'))('puppeteer-core');
 const rounds = Number(options.rounds), motions = Number(options.motions), ratio = Number(options.ratio);
 
 /* both pages, served on this machine alone */
@@ -30,12 +28,8 @@ const page_dir = path.resolve(options.page);
 const server = await serve(page_dir, {'/floor.html': options.floor});
 const base = server.url;
 
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-bench-chromium-'));
-const args = ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist', '--force-color-profile=srgb',
-              '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-              '--disable-sync'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({executablePath: options.chromium, headless: true, userDataDir: profile, args});
+const chromium = await launch_chromium(options.chromium, chromium_renderers.angle);
+const browser = chromium.browser;
 
 // CPU time (ms) of the browser and all of its descendants, from /proc
 const tick = 1000 / 100;  // ms per clock tick (USER_HZ)
@@ -140,9 +134,8 @@ const results = {page: [], floor: [], open: []};
 for (let round = 0; round < rounds; round++) {
   for (const which of round % 2 === 0 ? ['page', 'floor', 'open'] : ['open', 'floor', 'page']) results[which].push(await measure(which));
 }
-await browser.close();
+await chromium.close();
 server.close();
-fs.rmSync(profile, {recursive: true, force: true});
 
 const sum = (which) => {
   const all = results[which];

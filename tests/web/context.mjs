@@ -10,13 +10,12 @@
 // - more Open windows than the browser keeps WebGL contexts: the main window keeps its own.
 //   node context.mjs --page DIR --steps STEPS.json --docs DIR --chromium PATH
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 
 import {PNG} from 'pngjs';
-import puppeteer from 'puppeteer-core';
 
-import {serve} from './harness.mjs';
+import {chromium_renderers, launch_chromium} from './engines.mjs';
+import {first_difference, patience, read_png as read_file, serve} from './harness.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -26,7 +25,6 @@ for (const need of ['page', 'steps', 'docs', 'chromium']) {
     process.exit(2);
   }
 }
-const patience = 10000;  // ms: how long a step may take to show what it must
 let failures = 0;
 
 /* the page, served on this machine alone */
@@ -35,27 +33,11 @@ options.page = path.resolve(options.page);
 const server = await serve(options.page);
 const url = server.url;
 
-const read_png = (name) => PNG.sync.read(fs.readFileSync(path.join(options.docs, name)));
-const hex = (img, i) => '#' + [0, 1, 2].map((k) => img.data[i + k].toString(16).padStart(2, '0')).join('');
-
-// The first pixel, top row first, where two pictures differ within the rows and columns asked; ''
-// if none does.
-function first_difference(want, got, cols = [0, want.width], rows = [0, want.height]) {
-  if (want.width !== got.width || want.height !== got.height)
-    return `it is ${got.width} x ${got.height}, docs/ has ${want.width} x ${want.height}`;
-  for (let row = rows[0]; row < rows[1]; row++) {
-    for (let col = cols[0]; col < cols[1]; col++) {
-      const i = (row * want.width + col) * 4;
-      if (want.data[i] !== got.data[i] || want.data[i + 1] !== got.data[i + 1] || want.data[i + 2] !== got.data[i + 2])
-        return `the first differing pixel is (${col}, ${row}): docs/ has ${hex(want, i)}, the page shows ${hex(got, i)}`;
-    }
-  }
-  return '';
-}
+const read_png = (name) => read_file(path.join(options.docs, name));
 
 const renderers = [
-  {name: 'Chromium through ANGLE on Mesa', args: ['--use-gl=angle', '--use-angle=gl-egl'], drawn_by: /llvmpipe/},
-  {name: "Chromium's own renderer", args: [], drawn_by: /SwiftShader/},
+  {name: 'Chromium through ANGLE on Mesa', args: chromium_renderers.angle, drawn_by: /llvmpipe/},
+  {name: "Chromium's own renderer", args: chromium_renderers.default, drawn_by: /SwiftShader/},
 ];
 const tour = JSON.parse(fs.readFileSync(options.steps, 'utf8'));
 const cover = tour.steps.findIndex((s) => s.act === 'cover');
@@ -66,11 +48,8 @@ for (const renderer of renderers) {
     failures++;
     console.error(`web: ${renderer.name}: ${what}`);
   };
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-chromium-'));
-  const args = [...renderer.args, '--ignore-gpu-blocklist', '--force-color-profile=srgb', '--disable-quic',
-                '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
-  const browser = await puppeteer.launch({executablePath: options.chromium, headless: true, userDataDir: profile, args});
+  const chromium = await launch_chromium(options.chromium, renderer.args);
+  const browser = chromium.browser;
 
   const open_page = async () => {
     const page = await browser.newPage();
@@ -98,7 +77,7 @@ for (const renderer of renderers) {
     const shows = async (want, cols, rows) => {
       const deadline = Date.now() + patience;
       for (;;) {
-        const difference = first_difference(want, await shot(), cols, rows);
+        const difference = first_difference(want, await shot(), 'docs/ has', 'the page shows', cols, rows);
         if (!difference || Date.now() > deadline) return difference;
       }
     };
@@ -194,8 +173,8 @@ for (const renderer of renderers) {
           }).then((at) => page.screenshot({clip: at, type: 'png'})).then((png) => PNG.sync.read(Buffer.from(png)));
           const want = new PNG({width: got.width, height: got.height});
           for (let i = 0; i < want.data.length; i += 4) want.data.set([...rgb, 255], i);
-          const difference = first_difference(want, got);
-          if (!difference || Date.now() > deadline) return difference.replace('docs/ has', 'it must be');
+          const difference = first_difference(want, got, 'it must be');
+          if (!difference || Date.now() > deadline) return difference;
         }
       };
       difference = await colour([0, 0, 0]);
@@ -256,8 +235,7 @@ for (const renderer of renderers) {
   } catch (e) {
     fail(e.message);
   }
-  await browser.close();
-  fs.rmSync(profile, {recursive: true, force: true});
+  await chromium.close();
 }
 
 server.close();

@@ -38,16 +38,43 @@ function puppeteer_page(page, extra = {}) {
   };
 }
 
-async function chromium(name, executable, gl_args) {
+// How Chromium draws: through ANGLE on Mesa's GL, or with its default renderer (SwiftShader, where
+// it has no GPU).
+export const chromium_renderers = {
+  angle: ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist'],
+  default: [],
+};
+
+// Chromium, headless, with a profile of its own, drawing with one of chromium_renderers: the one way
+// the page's tests and its benchmark start it. close() ends it and removes the profile.
+export async function launch_chromium(executable, renderer) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-chromium-'));
   const args = [
-    ...gl_args,
+    ...renderer,
     '--force-color-profile=srgb',  // the page's colours as they are drawn
     '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
     '--disable-sync',
   ];
   if (root) args.push('--no-sandbox');  // Chromium's sandbox refuses root
-  const browser = await puppeteer.launch({executablePath: executable, headless: true, userDataDir: profile, args});
+  let browser;
+  try {
+    browser = await puppeteer.launch({executablePath: executable, headless: true, userDataDir: profile, args});
+  } catch (e) {
+    fs.rmSync(profile, {recursive: true, force: true});
+    throw e;
+  }
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+async function chromium(name, executable, renderer) {
+  const launched = await launch_chromium(executable, renderer);
+  const browser = launched.browser;
   return {
     name,
     version: await browser.version(),
@@ -83,16 +110,12 @@ async function chromium(name, executable, gl_args) {
       await page.goto(url);
       return opened;
     },
-    async close() {
-      await browser.close();
-      fs.rmSync(profile, {recursive: true, force: true});
-    },
+    close: () => launched.close(),
   };
 }
 
-export const chromium_angle = (exe) =>
-  chromium('Chromium through ANGLE on Mesa', exe, ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist']);
-export const chromium_default = (exe) => chromium('Chromium with its default renderer', exe, []);
+export const chromium_angle = (exe) => chromium('Chromium through ANGLE on Mesa', exe, chromium_renderers.angle);
+export const chromium_default = (exe) => chromium('Chromium with its default renderer', exe, chromium_renderers.default);
 
 // Firefox gives the page WebGL only with an X display: headless, with DISPLAY at an Xvfb of its own.
 export async function firefox(executable) {

@@ -62,12 +62,14 @@ export const from_data_url = (url) => PNG.sync.read(Buffer.from(url.slice(url.in
 
 const hex = (img, i) => '#' + [0, 1, 2].map((k) => img.data[i + k].toString(16).padStart(2, '0')).join('');
 
-// The first pixel, top row first, where two pictures differ; '' if none does.
-export function first_difference(want, got, wanted = 'docs/ has', seen = 'the page shows') {
+// The first pixel, top row first, where two pictures differ, within the columns and rows asked
+// ([first, past the last]; all by default); '' if none does.
+export function first_difference(want, got, wanted = 'docs/ has', seen = 'the page shows', cols = [0, want.width],
+                                 rows = [0, want.height]) {
   if (want.width !== got.width || want.height !== got.height)
     return `it is ${got.width} x ${got.height}, not ${want.width} x ${want.height}`;
-  for (let row = 0; row < want.height; row++) {
-    for (let col = 0; col < want.width; col++) {
+  for (let row = rows[0]; row < rows[1]; row++) {
+    for (let col = cols[0]; col < cols[1]; col++) {
       const i = (row * want.width + col) * 4;
       if (want.data[i] !== got.data[i] || want.data[i + 1] !== got.data[i + 1] || want.data[i + 2] !== got.data[i + 2])
         return `the first differing pixel is (${col}, ${row}): ${wanted} ${hex(want, i)}, ${seen} ${hex(got, i)}`;
