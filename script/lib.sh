@@ -1,5 +1,5 @@
-# Shared by the scripts: the builds, and a virtual X server for the tour and the benchmarks when no
-# display is reachable (the tests start servers of their own).
+# Shared by the scripts: the builds, and a virtual X server (the kit's) for the tour, the page's build
+# and the benchmarks when no display is reachable (the tests start servers of their own).
 # shellcheck shell=bash
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,54 +27,31 @@ display_reachable() {
   xdpyinfo >/dev/null 2>&1
 }
 
-xvfb_pid=
-# Starts Xvfb on a free display number, exports DISPLAY, and stops the server when the script exits.
-# Xvfb chooses the first number free here; should the display's abstract socket, the one X clients
-# on Linux try first, not be the server's own (abstract names are shared by a chroot or a container
-# on this machine's network, while /tmp with the lock files that keep numbers apart is each
-# system's own), the numbers after it are asked for one by one.
-start_xvfb() {
-  local asked= number tries
-  for ((tries = 0; tries < 64; tries++)); do
-    xvfb_try "$asked"
-    number=$xvfb_number
-    if [[ -n $number ]] && xvfb_reached_only "$number" "$xvfb_pid"; then
-      export DISPLAY=":$number"
-      trap stop_xvfb EXIT
-      return 0
-    fi
-    stop_xvfb
-    [[ -n $number || -n $asked ]] || break  # Xvfb itself did not start
-    number=${number:-${asked#:}}
-    asked=":$((number + 1))"
-  done
-  echo "could not start a virtual X server (Xvfb) that only this script's clients reach" >&2
-  return 1
+# The kit's X server as a command (testkit/xserver_command.cpp), built in the build folder: the one
+# way the scripts and the page's test start a virtual X server (a free display whose abstract socket
+# is only its own, -noreset). Prints its path; CMake's progress goes to standard error.
+kit_xserver() {
+  build "$build_dir" -DMENU_TOUR=ON xserver >&2 && echo "$build_dir/testkit/xserver"
 }
 
-# xvfb_try [:NUMBER]: starts Xvfb on that display, or on the first one free here, in xvfb_pid, and
-# sets xvfb_number once it accepts connections; leaves it empty if it did not start (or ended, the
-# number being taken).
-xvfb_number=
-xvfb_try() {
-  local fifo
+xvfb_pid=
+# Starts the kit's X server, exports DISPLAY, and stops the server when the script exits.
+start_xvfb() {
+  local command fifo display=
+  command=$(kit_xserver) || return 1
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb ${1:+"$1"} -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  "$command" >"$fifo" &
   xvfb_pid=$!
-  xvfb_number=
-  read -r -t 20 xvfb_number <"$fifo" || true
+  read -r display <"$fifo" || true  # its display once it is up; nothing if it ended
   rm -f "$fifo"
-}
-
-# Whether the abstract socket of display NUMBER listens in the server PID: /proc/net/unix lists the
-# sockets of this system's network, /proc/PID/fd the server's. Where there is no /proc/net/unix, Xvfb
-# is taken at its word.
-xvfb_reached_only() {
-  local number=$1 pid=$2 inode
-  [[ -r /proc/net/unix ]] || return 0
-  inode=$(awk -v name="@/tmp/.X11-unix/X$number" '$8 == name && $4 == "00010000" {print $7; exit}' /proc/net/unix)
-  [[ -n $inode ]] && find "/proc/$pid/fd" -lname "socket:\[$inode\]" 2>/dev/null | grep -q .
+  if [[ -z $display ]]; then
+    stop_xvfb
+    echo "could not start a virtual X server (the kit's xserver, above)" >&2
+    return 1
+  fi
+  export DISPLAY=$display
+  trap stop_xvfb EXIT
 }
 
 stop_xvfb() {

@@ -192,8 +192,8 @@ bool compositor_check(Display* dpy) {
 
 }  // namespace
 
-XServer::XServer(bool desktop, int depth) {
-  const std::string screen = "1280x1024x" + std::to_string(depth);
+XServer::XServer(bool desktop, int depth, const std::string& size) {
+  const std::string screen = size + "x" + std::to_string(depth);
   // Xvfb chooses the first number free here; should its abstract socket not be the server's own, the
   // numbers after it are asked for one by one. One taken here makes Xvfb end at once.
   int asked = -1, refused = -1;

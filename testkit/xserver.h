@@ -14,9 +14,9 @@ namespace testkit {
 
 class XServer {
  public:
-  // Starts Xvfb, its screen `depth` bits deep (16, 24 or 30), and, with `desktop`, openbox and
-  // xcompmgr on it; waits until each is up.
-  explicit XServer(bool desktop = false, int depth = 24);
+  // Starts Xvfb, its screen `size` pixels ("WIDTHxHEIGHT") and `depth` bits deep (16, 24 or 30), and,
+  // with `desktop`, openbox and xcompmgr on it; waits until each is up.
+  explicit XServer(bool desktop = false, int depth = 24, const std::string& size = "1280x1024");
   ~XServer();  // stops them
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -19,7 +19,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {PNG} from 'pngjs';
 
-import {patience, xvfb} from './harness.mjs';
+import {patience, xserver} from './harness.mjs';
 
 const root = process.getuid && process.getuid() === 0;
 
@@ -117,9 +117,9 @@ async function chromium(name, executable, renderer) {
 export const chromium_angle = (exe) => chromium('Chromium through ANGLE on Mesa', exe, chromium_renderers.angle);
 export const chromium_default = (exe) => chromium('Chromium with its default renderer', exe, chromium_renderers.default);
 
-// Firefox gives the page WebGL only with an X display: headless, with DISPLAY at an Xvfb of its own.
+// Firefox gives the page WebGL only with an X display: headless, with DISPLAY at an X server of its own.
 export async function firefox(executable) {
-  const x = await xvfb();
+  const x = await xserver();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'menu-firefox-'));
   let browser;
   try {
@@ -163,8 +163,8 @@ export async function firefox(executable) {
   };
 }
 
-/* WebKitGTK through WebKitWebDriver, which starts MiniBrowser --automation in a window on an Xvfb of
-   the test's own; plain WebDriver calls over HTTP. WebDriver has no devicePixelRatio to set, so a
+/* WebKitGTK through WebKitWebDriver, which starts MiniBrowser --automation in a window on an X server
+   of the test's own; plain WebDriver calls over HTTP. WebDriver has no devicePixelRatio to set, so a
    screen of ratio `scale` is GTK's own: GDK_SCALE in the driver's environment, which the MiniBrowser
    it starts inherits, draws its window at `scale` device pixels a CSS pixel (whole numbers only) */
 
@@ -177,7 +177,7 @@ const free_port = () => new Promise((resolve) => {
 });
 
 export async function webkit(driver, minibrowser, scale = 1) {
-  const x = await xvfb(scale);
+  const x = await xserver(scale);
   const port = await free_port();
   const env = {...process.env, DISPLAY: x.display, GDK_SCALE: String(scale)};
   delete env.GDK_DPI_SCALE;

@@ -35,22 +35,24 @@ export async function serve(dir, extra = {}) {
   return {url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close()};
 }
 
-/* a virtual X server of the test's own: Xvfb picks a free display and says which; `scale` times as
-   many pixels each way for a browser that draws its window at that scale */
+/* a virtual X server of the test's own: the kit's (testkit/xserver_command.cpp, at MENU_XSERVER), the
+   one the native tests run on, found and checked as they find theirs; `scale` times as many pixels
+   each way for a browser that draws its window at that scale. It ends when this process does. */
 
-export async function xvfb(scale = 1) {
-  const size = `${1600 * scale}x${1400 * scale}x24`;
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', size, '-nolisten', 'tcp', '-noreset'],
-                      {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+export async function xserver(scale = 1) {
+  const command = process.env.MENU_XSERVER;
+  if (!command) throw new Error("MENU_XSERVER names no command: the kit's xserver (script/test --web builds it)");
+  const child = spawn(command, ['--size', `${1600 * scale}x${1400 * scale}`], {stdio: ['pipe', 'pipe', 'pipe']});
   let errors = '';
   child.stderr.on('data', (d) => { errors += d; });
   const display = await new Promise((resolve, reject) => {
     let text = '';
-    child.stdio[3].on('data', (d) => {
+    child.stdout.on('data', (d) => {
       text += d;
-      if (text.includes('\n')) resolve(':' + text.trim());
+      if (text.includes('\n')) resolve(text.trim());
     });
-    child.on('exit', (code) => reject(new Error(`Xvfb ended with status ${code} before it had a display: ${errors}`)));
+    child.on('error', (e) => reject(new Error(`the kit's xserver did not start: ${e.message}`)));
+    child.on('exit', (code) => reject(new Error(`the kit's xserver ended with status ${code} before it had a display: ${errors}`)));
   });
   return {display, close: () => child.kill()};
 }
