@@ -606,6 +606,7 @@ void check_events(const std::string& session, const Traced& t, std::set<std::str
     Expected want;
     if (ev.display) {
       want = expect_display(ev, main_window, f);
+      reached.insert(want.name);
     } else {
       while (next < t.sent.size() && !passed[next]) ++next;
       if (next >= t.sent.size()) {
@@ -661,5 +662,8 @@ TEST(Calls, EveryEventCallsItsBranchsPaintersInTheirOrder) {
         "hover: the Edit header (the File menu open: switch)", "hover: nothing (the File menu open)",
         "hover: nothing (the Edit menu open)"})
     want.push_back(p);
+  // the first frame and the repaint after a cover, and the Open window's own
+  want.push_back("display, the repaint of the main window");
+  want.push_back("display, the repaint of an Open window");
   for (const std::string& b : want) EXPECT_EQ(reached.count(b), 1u) << "no session reached " << b;
 }
