@@ -12,7 +12,6 @@
 #include "scenario.h"
 #include "scratch.h"
 
-#include <GL/freeglut.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -137,7 +136,8 @@ bool toolkits(const std::string& name) {
 std::vector<Event> events_of(const std::string& dump, std::string& problem) {
   std::vector<Event> out;
   std::string drawable;
-  Rgb colour{1, 1, 1};  // GL's initial colour
+  std::map<std::string, Rgb> colours;  // the current colour of each window's context
+  auto colour = [&]() -> Rgb& { return colours.emplace(drawable, Rgb{1, 1, 1}).first->second; };  // GL's initial
   std::string primitive;
   struct Vertex {
     int x, y;
@@ -181,12 +181,12 @@ std::vector<Event> events_of(const std::string& dump, std::string& problem) {
       add(o);
     };
     if (c.name == "glColor3f") {
-      colour = {float_arg(c, "red"), float_arg(c, "green"), float_arg(c, "blue")};
+      colour() = {float_arg(c, "red"), float_arg(c, "green"), float_arg(c, "blue")};
     } else if (c.name == "glBegin") {
       primitive = arg(c, "mode");
       vertices.clear();
     } else if (c.name == "glVertex2i") {
-      vertices.push_back({int_arg(c, "x"), int_arg(c, "y"), colour, c.number});
+      vertices.push_back({int_arg(c, "x"), int_arg(c, "y"), colour(), c.number});
     } else if (c.name == "glEnd") {
       const long first = vertices.empty() ? c.number : vertices.front().call;
       auto same_colour = [](Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
@@ -230,7 +230,7 @@ std::vector<Event> events_of(const std::string& dump, std::string& problem) {
       primitive.clear();
     } else if (c.name == "glRasterPos2i") {
       Op o;
-      o.kind = Kind::label, o.colour = colour, o.x = int_arg(c, "x"), o.y = int_arg(c, "y");
+      o.kind = Kind::label, o.colour = colour(), o.x = int_arg(c, "x"), o.y = int_arg(c, "y");
       add(o);
       label_open = true;
     } else if (c.name == "glBitmap") {
