@@ -352,13 +352,15 @@ WaylandServer::WaylandServer() {
   }
   const std::string config = runtime_ + "/config";
   const std::string display = runtime_ + "/display";
-  // Every X window floats, at the size it asks for, where sway puts it: in the middle of the screen.
-  // The rule runs once a window: one that its program unmaps and maps again comes back tiled.
+  // Every X window floats, at the size it asks for (down to 1 x 1, where sway's own least is 75 x 50),
+  // where sway puts it: in the middle of the screen. The rule runs once a window: one that its program
+  // unmaps and maps again comes back tiled.
   const bool written =
       write_file(config,
                  "xwayland force\n"
                  "output HEADLESS-1 resolution 1280x1024\n"
                  "for_window [shell=\"xwayland\"] floating enable\n"
+                 "floating_minimum_size 1 x 1\n"
                  // the display is named once XWayland admits this process's user
                  "exec sh -c 'xhost +si:localuser:" + admitted + " && echo \"$DISPLAY\" >" + display +
                      ".new && mv " + display + ".new " + display + "'\n",

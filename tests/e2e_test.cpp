@@ -31,6 +31,9 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
 }
 
 TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
+  if (x.under_sway())
+    GTEST_SKIP() << "sway puts each new window in the middle of the screen, an Open window right over the main "
+                    "one, and moves none that its program asks to move";
   session->click(file_bar.at, patience);
   ASSERT_TRUE(session->shows_model(patience));
   const auto others = x.windows_titled("Open Menu");
