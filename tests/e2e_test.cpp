@@ -31,9 +31,6 @@ TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
 }
 
 TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
-  if (x.under_sway())
-    GTEST_SKIP() << "sway puts each new window in the middle of the screen, an Open window right over the main "
-                    "one, and moves none that its program asks to move";
   session->click(file_bar.at, patience);
   ASSERT_TRUE(session->shows_model(patience));
   const auto others = x.windows_titled("Open Menu");
@@ -55,11 +52,16 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
       if (black_clear) return black_clear;
       return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result();
     }, patience));
-    // on a bare X server it lands over the main window: move it out of the way
-    x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
-    x.unmap(open);  // a later repaint clears to background gray
-    x.map(open);
-    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result(); }, patience));
+    if (x.under_sway()) {
+      // sway puts it right over the main window and moves no window on request: it is hidden instead
+      x.unmap(open);
+    } else {
+      // on a bare X server it lands over the main window: move it out of the way
+      x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
+      x.unmap(open);  // a later repaint clears to background gray
+      x.map(open);
+      EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result(); }, patience));
+    }
     // where the new window landed over the main one, the main one is repainted: the bar only, FILE
     // still pressed; where it landed beside it (a window manager's choice), nothing is
     oracle::Model repainted = session->model();
