@@ -183,7 +183,9 @@ Check Session::act(const Step& step, milliseconds timeout) {
       // the pointer is outside: no movement repaints the menu first
       if (const Check covered = cover(timeout); !covered) return Fail() << step.name << ": " << covered.message();
       if (kept_)
-        stays = [before](const Image& i) { return i == before ? Pass() : Fail() << " the compositor did not keep the picture"; };
+        stays = [before](const Image& i) {
+          return i == before ? Pass() : Fail() << " the compositor did not keep the picture";
+        };
     }
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))

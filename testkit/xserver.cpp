@@ -309,7 +309,8 @@ bool listening_elsewhere(int number) {
 
 // The child of `parent` that runs `command`, or -1.
 pid_t child_of(pid_t parent, const std::string& command) {
-  std::istringstream children(read_whole("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children"));
+  std::istringstream children(
+      read_whole("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children"));
   for (pid_t child = 0; children >> child;)
     if (std::filesystem::path(read_whole("/proc/" + std::to_string(child) + "/comm")).string().rfind(command, 0) == 0)
       return child;
@@ -339,6 +340,8 @@ WaylandServer::WaylandServer() {
   }
   const uid_t uid = user != nullptr ? user->pw_uid : geteuid();
   const gid_t gid = user != nullptr ? user->pw_gid : getegid();
+  // XWayland, run as that user, makes its socket there, which only root may make as X wants it
+  if (geteuid() == 0 && mkdir("/tmp/.X11-unix", 01777) == 0) chmod("/tmp/.X11-unix", 01777);
   char dir[] = "/tmp/menu-wayland.XXXXXX";
   if (mkdtemp(dir) == nullptr) {
     error_ = std::string("cannot make a runtime folder for the compositor in /tmp: ") + std::strerror(errno);
@@ -355,16 +358,16 @@ WaylandServer::WaylandServer() {
   // Every X window floats, at the size it asks for (down to 1 x 1, where sway's own least is 75 x 50),
   // where sway puts it: in the middle of the screen. The rule runs once a window: one that its program
   // unmaps and maps again comes back tiled.
-  const bool written =
-      write_file(config,
-                 "xwayland force\n"
-                 "output HEADLESS-1 resolution 1280x1024\n"
-                 "for_window [shell=\"xwayland\"] floating enable\n"
-                 "floating_minimum_size 1 x 1\n"
-                 // the display is named once XWayland admits this process's user
-                 "exec sh -c 'xhost +si:localuser:" + admitted + " && echo \"$DISPLAY\" >" + display +
-                     ".new && mv " + display + ".new " + display + "'\n",
-                 uid, gid);
+  const bool written = write_file(config,
+                                  "xwayland force\n"
+                                  "output HEADLESS-1 resolution 1280x1024\n"
+                                  "for_window [shell=\"xwayland\"] floating enable\n"
+                                  "floating_minimum_size 1 x 1\n"
+                                  // the display is named once XWayland admits this process's user
+                                  "exec sh -c 'xhost +si:localuser:" +
+                                      admitted + " && echo \"$DISPLAY\" >" + display + ".new && mv " + display +
+                                      ".new " + display + "'\n",
+                                  uid, gid);
   if (!written) {
     error_ = "cannot write the compositor's settings into " + runtime_;
     stop();

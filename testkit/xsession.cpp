@@ -123,8 +123,8 @@ std::string XSession::window_manager_name() {
     const Window check = *reinterpret_cast<Window*>(data);
     XFree(data);
     data = nullptr;
-    if (XGetWindowProperty(dpy_, check, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 256, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(dpy_, check, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 256, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
         data != nullptr && format == 8)
       name.assign(reinterpret_cast<char*>(data), count);
   }

@@ -60,7 +60,6 @@ class XSession {
   // floating window whatever it asked for.
   Geometry opening_place(const Geometry& asked);
 
-
   // Where the pointer is, in pixels of the window w; nothing when it is outside the window.
   std::optional<PixelPos> pointer(Window w);
 

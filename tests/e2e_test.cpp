@@ -60,7 +60,14 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
       x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
       x.unmap(open);  // a later repaint clears to background gray
       x.map(open);
-      EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result(); }, patience));
+      EXPECT_TRUE(wait_view(
+          x, open,
+          [](const Image& i) {
+            return Shows(i)
+                .area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray)
+                .result();
+          },
+          patience));
     }
     // where the new window landed over the main one, the main one is repainted: the bar only, FILE
     // still pressed; where it landed beside it (a window manager's choice), nothing is

@@ -44,8 +44,10 @@ TEST(Start, MainWindowShowsTheBareBar) {
     ASSERT_TRUE(placed);
     const auto there = x.opening_place(main_window);
     const std::string where = there.x == main_window_x ? "" : " (where " + x.window_manager_name() + " puts it)";
-    EXPECT_EQ(placed->x, there.x) << "compared " << (top == w ? "the window itself" : "the window manager's frame") << where;
-    EXPECT_EQ(placed->y, there.y) << "compared " << (top == w ? "the window itself" : "the window manager's frame") << where;
+    EXPECT_EQ(placed->x, there.x) << "compared " << (top == w ? "the window itself" : "the window manager's frame")
+                                  << where;
+    EXPECT_EQ(placed->y, there.y) << "compared " << (top == w ? "the window itself" : "the window manager's frame")
+                                  << where;
     auto [img, shown] = x.wait_image(w, [](const Image& i) { return bool(bar_only(i)); }, patience);
     EXPECT_TRUE(shown) << bar_only(img).message();
     EXPECT_TRUE(menu.running()) << menu.errors();

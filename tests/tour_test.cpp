@@ -175,8 +175,9 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
   // Under sway the cover is another window laid over the main one and taken away (sway minimises
   // nothing), and its compositor keeps the picture, where docs/ shows the bar alone: the tour holds
   // that picture to the one before the cover, and this test holds the pictures after it to docs/.
-  const auto covered = std::find_if(names.begin(), names.end(),
-                                    [](const std::string& n) { return n.find("-covered-and-uncovered") != std::string::npos; });
+  const auto covered = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+    return n.find("-covered-and-uncovered") != std::string::npos;
+  });
   ASSERT_TRUE(covered != names.end()) << "docs/ has no picture of the cover";
   for (const std::string& name : names) {
     if (run->sway && name == *covered) continue;
