@@ -427,7 +427,12 @@ WaylandServer::WaylandServer() {
                        " s (script/setup --wayland installs them)" + (log.empty() ? "" : "; sway said:\n" + log);
     name_.clear();
     stop();
+    return;
   }
+  // Once XWayland is up, sway needs its runtime folder no more (XWayland has its connection to sway
+  // already): removed now, since a test program may end without running its exit handlers.
+  std::filesystem::remove_all(runtime_, ignored_error);
+  runtime_.clear();
 }
 
 WaylandServer::~WaylandServer() { stop(); }

@@ -54,7 +54,7 @@ class WaylandServer {
 
  private:
   pid_t sway_ = -1;
-  std::string runtime_, name_, error_;  // runtime_: the compositor's XDG_RUNTIME_DIR, removed at the end
+  std::string runtime_, name_, error_;  // runtime_: the compositor's XDG_RUNTIME_DIR, until XWayland is up
 };
 
 // For a test program's main: sets DISPLAY to the server the tests run on, starting one of the program's
