@@ -139,10 +139,17 @@ void Session::click(Place p, milliseconds timeout) {
   model_.press(p.x, p.y);
 }
 
-void Session::cover() {
+Check Session::cover(milliseconds timeout) {
+  kept_ = x_.under_sway();
+  if (kept_) {
+    std::string why;
+    if (!x_.cover(w_, timeout, &why)) return Fail() << why;
+    return Pass();
+  }
   x_.unmap(w_);
   x_.map(w_);
   model_.display();
+  return Pass();
 }
 
 Check Session::shows_model(milliseconds timeout, const View& also) {
@@ -166,17 +173,26 @@ Check Session::play(const Step& step, milliseconds timeout) {
 
 Check Session::act(const Step& step, milliseconds timeout) {
   const std::size_t from = menu_.output().size();
+  View stays = step.stays;
   if (step.act == Act::press) {
     click({step.x, step.y}, timeout);
   } else {
     move(Place{step.x, step.y});
-    if (step.act == Act::cover) cover();  // the pointer is outside: no movement repaints the menu first
+    if (step.act == Act::cover) {
+      const Image before = x_.image(w_);
+      // the pointer is outside: no movement repaints the menu first
+      if (const Check covered = cover(timeout); !covered) return Fail() << step.name << ": " << covered.message();
+      if (kept_)
+        stays = [before](const Image& i) {
+          return i == before ? Pass() : Fail() << " the compositor did not keep the picture";
+        };
+    }
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))
     return Fail() << step.name << ": expected the message \"" << step.message << "\", the program wrote \""
                   << menu_.output().substr(from) << "\"";
   if (!step.seen) return Pass();
-  auto r = shows_model(timeout, step.stays);
+  auto r = shows_model(timeout, stays);
   if (!r) return Fail() << step.name << ": " << r.message();
   return r;
 }

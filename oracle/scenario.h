@@ -77,8 +77,10 @@ class Session {
   void move(Place p) { move(PixelPos{p.x, p.y}); }
   // Moves there, presses and releases the button.
   void click(Place p, milliseconds timeout);
-  // Covers and uncovers the window: the program repaints it.
-  void cover();
+  // Minimises and restores the window (unmaps and maps it): the program repaints it. Under sway,
+  // which minimises nothing, another window covers it and is taken away instead, and the compositor
+  // keeps the picture as it was.
+  Check cover(milliseconds timeout = milliseconds(10000));
   // Moves through the step's way points, then plays it.
   Check play(const Step& step, milliseconds timeout);
   // Sends the step's event, then waits for its message and for the window to show what the model
@@ -95,6 +97,7 @@ class Session {
   Window w_;
   oracle::Model model_;
   std::optional<PixelPos> at_;  // where the pointer is, in the window's pixels, if known
+  bool kept_ = false;           // whether the last cover left the picture as it was
   Image last_;
 };
 

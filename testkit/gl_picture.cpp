@@ -18,6 +18,9 @@ Check wait_current_window_placed(milliseconds limit) {
   const auto end = Clock::now() + limit;
   for (;;) {
     glutMainLoopEvent();
+    // Under sway, through XWayland, a window is placed only once it has shown something: cleared.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFlush();
     if (x.placed(w)) return Pass();
     if (Clock::now() >= end)
       return Fail() << "the GL window was not placed on the screen within " << limit.count() / 1000 << " s";

@@ -11,12 +11,13 @@ namespace testkit {
 constexpr int frame_room = 50;
 constexpr milliseconds pointer_patience{10000};
 
-bool move_pointer_off(XSession& x, const XSession::Geometry& place, const std::string& who) {
+bool move_pointer_off(XSession& x, const XSession::Geometry& asked, const std::string& who) {
   Display* d = x.display();
   if (d == nullptr) {
     std::cerr << who << ": no X server to move the pointer on\n";
     return false;
   }
+  const XSession::Geometry place = x.opening_place(asked);
   const Window root = DefaultRootWindow(d);
   const int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
   const int middle_x = place.x + place.width / 2, middle_y = place.y + place.height / 2;

@@ -10,10 +10,11 @@
 
 namespace testkit {
 
-// Moves the pointer beside `place` (where a window has asked to open, in pixels of the screen): to the
-// right of it, else below, to the left or above, the first of these that lies on the screen with room
-// for a window manager's frame around the window; then waits until the server has it there. Where it
-// cannot, it says why on standard error, beginning with `who`, and returns false.
+// Moves the pointer beside where a window that asks to open at `place` (in pixels of the screen)
+// opens (XSession::opening_place): to the right of it, else below, to the left or above, the first of
+// these that lies on the screen with room for a window manager's frame around the window; then waits
+// until the server has it there. Where it cannot, it says why on standard error, beginning with `who`,
+// and returns false.
 bool move_pointer_off(XSession& x, const XSession::Geometry& place, const std::string& who);
 
 }  // namespace testkit

@@ -5,12 +5,16 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -248,10 +252,214 @@ void XServer::stop() {
   end(xvfb_);
 }
 
+/* the Wayland compositor and its XWayland */
+
+namespace {
+
+// Runs the command as `user` (when it is not this process's own), in an environment of `env` alone,
+// as a child that dies with this process; its output goes to `log`.
+pid_t spawn_as(const std::vector<std::string>& command, const passwd* user, const std::vector<std::string>& env,
+               const std::string& log) {
+  const pid_t parent = getpid();
+  const uid_t uid = user != nullptr ? user->pw_uid : getuid();
+  const gid_t gid = user != nullptr ? user->pw_gid : getgid();
+  const std::string name = user != nullptr ? user->pw_name : "";
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (uid != getuid() && (initgroups(name.c_str(), gid) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);  // after setuid, which clears it
+  // the programs it starts behind a second fork (sway's XWayland) stay its children, to be found
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  if (getppid() != parent) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  dup2(null, 0), dup2(out >= 0 ? out : null, 1), dup2(out >= 0 ? out : null, 2);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  execve(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+std::string read_whole(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::error_code ignored_error;
+
+// Whether some server listens on display `number`'s abstract socket while no lock file here says so.
+bool listening_elsewhere(int number) {
+  if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) return false;
+  std::ifstream table("/proc/net/unix");
+  const std::string name = "@/tmp/.X11-unix/X" + std::to_string(number);
+  std::string line;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, references, protocol, flags, type, state, node, path;
+    fields >> slot >> references >> protocol >> flags >> type >> state >> node >> path;
+    if (path == name && flags == "00010000") return true;
+  }
+  return false;
+}
+
+// The child of `parent` that runs `command`, or -1.
+pid_t child_of(pid_t parent, const std::string& command) {
+  std::istringstream children(
+      read_whole("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children"));
+  for (pid_t child = 0; children >> child;)
+    if (std::filesystem::path(read_whole("/proc/" + std::to_string(child) + "/comm")).string().rfind(command, 0) == 0)
+      return child;
+  return -1;
+}
+
+bool write_file(const std::string& path, const std::string& text, uid_t uid, gid_t gid) {
+  std::ofstream out(path);
+  if (!(out << text << std::flush)) return false;
+  out.close();
+  return chown(path.c_str(), uid, gid) == 0;
+}
+
+}  // namespace
+
+WaylandServer::WaylandServer() {
+  const passwd* self = getpwuid(geteuid());
+  const std::string admitted = self != nullptr ? self->pw_name : "root";
+  const passwd* user = nullptr;  // sway's own, where it is not this process's
+  if (geteuid() == 0) {
+    user = getpwnam(wayland_user);
+    if (user == nullptr) {
+      error_ = std::string("sway refuses to run as root, and there is no user ") + wayland_user +
+               " to run it as (script/setup --wayland makes it)";
+      return;
+    }
+  }
+  const uid_t uid = user != nullptr ? user->pw_uid : geteuid();
+  const gid_t gid = user != nullptr ? user->pw_gid : getegid();
+  // XWayland, run as that user, makes its socket there, which only root may make as X wants it
+  if (geteuid() == 0 && mkdir("/tmp/.X11-unix", 01777) == 0) chmod("/tmp/.X11-unix", 01777);
+  char dir[] = "/tmp/menu-wayland.XXXXXX";
+  if (mkdtemp(dir) == nullptr) {
+    error_ = std::string("cannot make a runtime folder for the compositor in /tmp: ") + std::strerror(errno);
+    return;
+  }
+  runtime_ = dir;
+  if (chown(dir, uid, gid) != 0 || chmod(dir, 0700) != 0) {
+    error_ = "cannot give " + runtime_ + " to the compositor's user: " + std::strerror(errno);
+    stop();
+    return;
+  }
+  const std::string config = runtime_ + "/config";
+  const std::string display = runtime_ + "/display";
+  // Every X window floats, at the size it asks for (down to 1 x 1, where sway's own least is 75 x 50),
+  // where sway puts it: in the middle of the screen. The rule runs once a window: one that its program
+  // unmaps and maps again comes back tiled.
+  const bool written = write_file(config,
+                                  "xwayland force\n"
+                                  "output HEADLESS-1 resolution 1280x1024\n"
+                                  "for_window [shell=\"xwayland\"] floating enable\n"
+                                  "floating_minimum_size 1 x 1\n"
+                                  // the display is named once XWayland admits this process's user
+                                  "exec sh -c 'xhost +si:localuser:" +
+                                      admitted + " && echo \"$DISPLAY\" >" + display + ".new && mv " + display +
+                                      ".new " + display + "'\n",
+                                  uid, gid);
+  if (!written) {
+    error_ = "cannot write the compositor's settings into " + runtime_;
+    stop();
+    return;
+  }
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+  std::string sway = "sway";
+  std::istringstream folders(path);
+  for (std::string folder; std::getline(folders, folder, ':');)
+    if (!folder.empty() && access((folder + "/sway").c_str(), X_OK) == 0) {
+      sway = folder + "/sway";
+      break;
+    }
+  // sway's XWayland takes the first display number without a lock file here; as with Xvfb, one whose
+  // abstract socket another system's server holds (a chroot's, whose lock is in its own /tmp) is
+  // skipped, by a lock of this process's own, held until XWayland is up.
+  std::vector<int> held;
+  auto hold = [&](int number) {
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+    if (fd < 0) return;
+    char pid[16];
+    const int n = std::snprintf(pid, sizeof pid, "%10d\n", static_cast<int>(getpid()));
+    if (write(fd, pid, static_cast<std::size_t>(n)) == n) held.push_back(number);
+    close(fd);
+  };
+  for (int number = 0; number < 64; ++number)
+    if (listening_elsewhere(number)) hold(number);
+  std::string said, log;
+  for (int tries = 0; tries < 8 && name_.empty(); ++tries) {
+    std::filesystem::remove(display, ignored_error);
+    sway_ = spawn_as({sway, "--config", config}, user,
+                     {"PATH=" + path, "HOME=" + runtime_, "XDG_RUNTIME_DIR=" + runtime_, "WLR_BACKENDS=headless",
+                      "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"},
+                     runtime_ + "/sway.log");
+    const auto end_at = std::chrono::steady_clock::now() + start_patience;
+    while ((said = read_whole(display)).empty() && running(sway_) && std::chrono::steady_clock::now() < end_at)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    log = read_whole(runtime_ + "/sway.log");
+    if (said.size() < 2 || said[0] != ':') break;
+    const int number = std::atoi(said.c_str() + 1);
+    if (reached_only_at(number, child_of(sway_, "Xwayland"))) {
+      name_ = said;
+    } else {
+      end(sway_);
+      hold(number);
+    }
+  }
+  for (int number : held) unlink(("/tmp/.X" + std::to_string(number) + "-lock").c_str());
+  Display* admits = name_.empty() ? nullptr : XOpenDisplay(name_.c_str());
+  if (admits != nullptr) XCloseDisplay(admits);
+  if (admits == nullptr) {
+    error_ = name_.empty() && !said.empty()
+                 ? "sway's XWayland found no display number on which only it answers (it took " + said + ")"
+                 : "sway with XWayland did not start within " + std::to_string(start_patience.count()) +
+                       " s (script/setup --wayland installs them)" + (log.empty() ? "" : "; sway said:\n" + log);
+    name_.clear();
+    stop();
+    return;
+  }
+  // Once XWayland is up, sway needs its runtime folder no more (XWayland has its connection to sway
+  // already): removed now, since a test program may end without running its exit handlers.
+  std::filesystem::remove_all(runtime_, ignored_error);
+  runtime_.clear();
+}
+
+WaylandServer::~WaylandServer() { stop(); }
+
+void WaylandServer::stop() {
+  end(sway_);
+  std::error_code ignored;
+  if (!runtime_.empty()) std::filesystem::remove_all(runtime_, ignored);
+  runtime_.clear();
+}
+
 bool use_test_display() {
   const char* given = std::getenv("MENU_TEST_DISPLAY");
   if (given != nullptr && *given != '\0') {
     setenv("DISPLAY", given, 1);
+    return true;
+  }
+  if (const char* wayland = std::getenv("MENU_TEST_WAYLAND"); wayland != nullptr && std::strcmp(wayland, "1") == 0) {
+    static WaylandServer* compositor = nullptr;  // as the server below
+    compositor = new WaylandServer();
+    if (!compositor->ok()) {
+      std::fprintf(stderr, "%s\n", compositor->error().c_str());
+      return false;
+    }
+    setenv("DISPLAY", compositor->name().c_str(), 1);
+    setenv("MENU_TEST_DISPLAY", compositor->name().c_str(), 1);
+    std::atexit([] { compositor->stop(); });
     return true;
   }
   const char* desktop = std::getenv("MENU_TEST_DESKTOP");

@@ -3,6 +3,7 @@
 
 #include "xserver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
@@ -43,6 +44,9 @@ struct QuietErrors {
     XSetErrorHandler(old);
   }
 };
+
+// The name sway's XWayland window manager (wlroots') gives itself.
+static const std::string sway_window_manager = "wlroots wm";
 
 static std::string window_title(Display* dpy, Window w) {
   char* name = nullptr;
@@ -96,7 +100,50 @@ bool XSession::placed(Window w) {
   if (!is_viewable(w)) return false;
   if (!window_manager()) return true;
   QuietErrors quiet(dpy_);
-  return wm_state_normal(dpy_, w);
+  if (!wm_state_normal(dpy_, w)) return false;
+  // XWayland's window manager (wlroots') marks the window taken on before sway has placed it
+  if (!under_sway()) return true;
+  const auto g = geometry(w);
+  if (!g) return false;
+  const auto there = opening_place(*g);
+  return g->x == there.x && g->y == there.y;
+}
+
+std::string XSession::window_manager_name() {
+  if (window_manager_name_) return *window_manager_name_;
+  QuietErrors quiet(dpy_);
+  std::string name;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(dpy_, DefaultRootWindow(dpy_), XInternAtom(dpy_, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                         False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1) {
+    const Window check = *reinterpret_cast<Window*>(data);
+    XFree(data);
+    data = nullptr;
+    if (XGetWindowProperty(dpy_, check, XInternAtom(dpy_, "_NET_WM_NAME", False), 0, 256, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 8)
+      name.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  window_manager_name_ = name;
+  return name;
+}
+
+bool XSession::under_sway() { return window_manager_name() == sway_window_manager; }
+
+XSession::Geometry XSession::opening_place(const Geometry& asked) {
+  if (!under_sway()) return asked;
+  const int sw = DisplayWidth(dpy_, DefaultScreen(dpy_)), sh = DisplayHeight(dpy_, DefaultScreen(dpy_));
+  return {(sw - asked.width) / 2, (sh - asked.height) / 2, asked.width, asked.height};
+}
+
+bool XSession::compositing() {
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(dpy_));
+  return XGetSelectionOwner(dpy_, XInternAtom(dpy_, selection.c_str(), False)) != None;
 }
 
 bool XSession::is_viewable(Window w) {
@@ -217,6 +264,57 @@ void XSession::map(Window w) {
   QuietErrors quiet(dpy_);  // the window may be gone with its program
   XMapWindow(dpy_, w);
   XSync(dpy_, False);
+}
+
+bool XSession::cover(Window w, milliseconds timeout, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  const auto under = geometry(w);
+  if (!under) return fail("the window to cover is gone");
+  constexpr int margin = 20;
+  const Geometry want{under->x - margin, under->y - margin, under->width + 2 * margin, under->height + 2 * margin};
+  Window cover = 0;
+  {
+    QuietErrors quiet(dpy_);
+    cover = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), want.x, want.y, static_cast<unsigned>(want.width),
+                                static_cast<unsigned>(want.height), 0, 0, BlackPixel(dpy_, DefaultScreen(dpy_)));
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;  // where a person put it: a window manager honours it
+    hints.x = want.x, hints.y = want.y, hints.width = want.width, hints.height = want.height;
+    XSetWMNormalHints(dpy_, cover, &hints);
+    XStoreName(dpy_, cover, "Cover");
+    XMapRaised(dpy_, cover);
+    XSync(dpy_, False);
+  }
+  // over it once it is placed and holds the whole window inside it
+  const auto end = Clock::now() + timeout;
+  std::string seen = "it never became viewable";
+  for (;;) {
+    if (placed(cover)) {
+      const auto g = geometry(frame(cover));  // a window manager's frame covers too
+      if (g && g->x <= under->x && g->y <= under->y && g->x + g->width >= under->x + under->width &&
+          g->y + g->height >= under->y + under->height)
+        break;
+      if (g)
+        seen = "it was placed at (" + std::to_string(g->x) + ", " + std::to_string(g->y) + "), " +
+               std::to_string(g->width) + " x " + std::to_string(g->height) + ", off the window at (" +
+               std::to_string(under->x) + ", " + std::to_string(under->y) + ")";
+    }
+    if (Clock::now() >= end) {
+      QuietErrors quiet(dpy_);
+      XDestroyWindow(dpy_, cover);
+      return fail("the covering window did not cover the window: " + seen);
+    }
+    std::this_thread::sleep_for(poll_step);
+  }
+  {
+    QuietErrors quiet(dpy_);
+    XDestroyWindow(dpy_, cover);
+  }
+  if (!wait_gone(cover, timeout)) return fail("the covering window did not go");
+  return true;
 }
 
 void XSession::close_window(Window w) {

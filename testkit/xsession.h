@@ -39,6 +39,13 @@ class XSession {
   bool is_viewable(Window w);
   // Viewable and, where a window manager runs, taken on by it (in its frame, where it placed it).
   bool placed(Window w);
+  std::string window_manager_name();  // as it names itself (_NET_WM_NAME on its check window); "" for none
+  // Whether this is sway's XWayland: there windows open in the middle of the screen, nothing is
+  // minimised, and a window its program unmaps and maps again comes back tiled, at the screen's size.
+  bool under_sway();
+  // Whether a compositing manager keeps each window's contents (it owns _NET_WM_CM_Sn, as EWMH asks):
+  // then a window laid over another and taken away leaves it as it was, and no Expose comes.
+  bool compositing();
   // The window that holds w among the root's children: w itself on a bare server, else the window
   // manager's frame around it.
   Window frame(Window w);
@@ -48,6 +55,10 @@ class XSession {
     int x, y, width, height;
   };  // x, y of the top-left corner on the screen
   std::optional<Geometry> geometry(Window w);
+  // Where a new window that asks to open at `asked` (on the screen) opens: there on a bare server and
+  // under openbox; under sway, through XWayland, in the middle of the screen, as sway places a
+  // floating window whatever it asked for.
+  Geometry opening_place(const Geometry& asked);
 
   // Where the pointer is, in pixels of the window w; nothing when it is outside the window.
   std::optional<PixelPos> pointer(Window w);
@@ -70,6 +81,10 @@ class XSession {
   bool resize_window(Window w, int width, int height, milliseconds limit);
   void unmap(Window w);
   void map(Window w);
+  // Covers the window as a person's other window does: opens a window of the kit's own over it, a
+  // little larger on every side, waits until the server shows it there, then closes it and waits until
+  // it is gone. False, saying why in `why`, if it never covered the window.
+  bool cover(Window w, milliseconds timeout, std::string* why = nullptr);
   // Asks the window's program to close it, as a window manager does for its close button
   // (WM_DELETE_WINDOW, ICCCM 4.2.8.1).
   void close_window(Window w);
@@ -91,6 +106,7 @@ class XSession {
   Display* dpy_ = nullptr;
   bool xtest_ = false;
   std::optional<bool> window_manager_;
+  std::optional<std::string> window_manager_name_;
 };
 
 }  // namespace testkit

@@ -52,11 +52,23 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
       if (black_clear) return black_clear;
       return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result();
     }, patience));
-    // on a bare X server it lands over the main window: move it out of the way
-    x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
-    x.unmap(open);  // a later repaint clears to background gray
-    x.map(open);
-    EXPECT_TRUE(wait_view(x, open, [](const Image& i) { return Shows(i).area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray).result(); }, patience));
+    if (x.under_sway()) {
+      // sway puts it right over the main window and moves no window on request: it is hidden instead
+      x.unmap(open);
+    } else {
+      // on a bare X server it lands over the main window: move it out of the way
+      x.move_window(open, 650 + 10 * static_cast<int>(n), 0);
+      x.unmap(open);  // a later repaint clears to background gray
+      x.map(open);
+      EXPECT_TRUE(wait_view(
+          x, open,
+          [](const Image& i) {
+            return Shows(i)
+                .area("whole window", {-world_half, world_half, -world_half, world_half}, background_gray)
+                .result();
+          },
+          patience));
+    }
     // where the new window landed over the main one, the main one is repainted: the bar only, FILE
     // still pressed; where it landed beside it (a window manager's choice), nothing is
     oracle::Model repainted = session->model();
@@ -89,10 +101,16 @@ TEST_F(E2eTest, ExitEndsTheProgramWithStatusZero) {
   EXPECT_TRUE(x.wait_gone(w, patience));
 }
 
+// sway minimises nothing, and a window mapped again comes back tiled there, at the screen's size.
+constexpr const char* no_minimising = "sway has no minimising, and a window mapped again comes back tiled";
+
+// Minimised and restored (unmapped and mapped again): the window's contents are gone, and the program
+// paints the bar alone.
 TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
+  if (x.under_sway()) GTEST_SKIP() << no_minimising;
   session->click(file_bar.at, patience);
   ASSERT_TRUE(session->shows_model(patience));
-  session->cover();
+  ASSERT_TRUE(session->cover());
   EXPECT_TRUE(session->shows_model(patience));
   session->move(row(save_item).at());  // onto SAVE: the dropdown comes back
   EXPECT_TRUE(session->shows_model(patience));
@@ -105,15 +123,42 @@ TEST_F(E2eTest, CoveringAndUncoveringRepaintsTheBarOnly) {
 // program's handling of the release or without it: Wine takes a window unmapped from the X side for
 // one hidden by Windows, and a press held over that is not what Windows itself can do.)
 TEST_F(E2eTest, CoveredWhileTheButtonIsDownShowsTheBarOnlyOnceItIsUp) {
+  if (x.under_sway()) GTEST_SKIP() << no_minimising;
   session->move(file_bar.at);
   x.press();
   session->model().press(file_bar.at.x, file_bar.at.y);
   ASSERT_TRUE(session->shows_model(patience));
-  session->cover();
+  ASSERT_TRUE(session->cover());
   ASSERT_TRUE(x.release(1, patience));
   EXPECT_TRUE(session->shows_model(patience));
   if (menu->windows()) return;
   session->move(row(open_item).at());  // onto OPEN
+  EXPECT_TRUE(session->shows_model(patience));
+}
+
+// Another window laid over the main window and taken away, as a person's other window is. Where
+// nothing keeps the window's contents (a bare server, a window manager alone) the server asks for a
+// repaint and the program paints the bar alone, FILE still pressed; where a compositor keeps them
+// (xcompmgr, or sway through XWayland) no repaint comes and the whole dropdown stays. Either way the
+// next movement over an item shows the dropdown.
+TEST_F(E2eTest, CoveredByAnotherWindowAndUncovered) {
+  session->click(file_bar.at, patience);
+  ASSERT_TRUE(session->shows_model(patience));
+  session->move(Place{-50, window_size / 2});  // out of the window and of the covering window
+  const bool kept = x.compositing();
+  std::string why;
+  ASSERT_TRUE(x.cover(w, patience, &why)) << why;
+  if (!kept) session->model().display();
+  EXPECT_TRUE(session->shows_model(patience, [&](const Image& i) {
+    Shows s(i);
+    s.header(file_header, pressed_gray);
+    if (kept)
+      s.cell(new_item, white).cell(exit_item, white);
+    else
+      s.area("dropdown area", dropdown_area, background_gray).no_label(new_item).no_label(exit_item);
+    return s.result();
+  })) << (kept ? "a compositor keeps the window's contents" : "nothing keeps the window's contents");
+  session->move(row(save_item).at());
   EXPECT_TRUE(session->shows_model(patience));
 }
 

@@ -38,11 +38,16 @@ TEST(Start, MainWindowShowsTheBareBar) {
     EXPECT_EQ(g->height, window_size);
     // Requested at (100, 100). A window manager puts the window into a frame of its own and places
     // the frame's corner there (the window's own corner then lies inside it, below the title bar).
+    // sway, through XWayland, puts it in the middle of the screen instead, whatever it asked for.
     const Window top = x.frame(w);
     const auto placed = x.geometry(top);
     ASSERT_TRUE(placed);
-    EXPECT_EQ(placed->x, main_window_x) << "compared " << (top == w ? "the window itself" : "the window manager's frame");
-    EXPECT_EQ(placed->y, main_window_y) << "compared " << (top == w ? "the window itself" : "the window manager's frame");
+    const auto there = x.opening_place(main_window);
+    const std::string where = there.x == main_window_x ? "" : " (where " + x.window_manager_name() + " puts it)";
+    EXPECT_EQ(placed->x, there.x) << "compared " << (top == w ? "the window itself" : "the window manager's frame")
+                                  << where;
+    EXPECT_EQ(placed->y, there.y) << "compared " << (top == w ? "the window itself" : "the window manager's frame")
+                                  << where;
     auto [img, shown] = x.wait_image(w, [](const Image& i) { return bool(bar_only(i)); }, patience);
     EXPECT_TRUE(shown) << bar_only(img).message();
     EXPECT_TRUE(menu.running()) << menu.errors();
