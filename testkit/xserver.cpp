@@ -36,12 +36,16 @@ namespace {
 constexpr std::chrono::seconds start_patience{60};
 
 // Runs the command as a child that dies with this process, however that ends, so that no server is
-// left behind by a test that crashed or was killed. `fd3`, if given, becomes its descriptor 3.
-pid_t spawn(const std::vector<std::string>& command, const std::string& display, int fd3 = -1) {
+// left behind by a test that crashed or was killed. `fd3`, if given, becomes its descriptor 3. Xvfb
+// is asked to end, so that it takes its lock file with it; a window manager or compositor is killed,
+// since one whose server has gone may never act on a polite signal (openbox under qemu-user did not,
+// and lived on holding what the test had open).
+pid_t spawn(const std::vector<std::string>& command, const std::string& display, int fd3 = -1,
+            int death_signal = SIGKILL) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  prctl(PR_SET_PDEATHSIG, death_signal);
   if (getppid() != parent) _exit(127);  // the parent is already gone
   if (fd3 >= 0) {
     dup2(fd3, 3);
@@ -86,7 +90,7 @@ int start_xvfb(pid_t& pid, int number, const std::string& screen) {
   std::vector<std::string> command = {"Xvfb", "-displayfd", "3",   "-screen", "0",
                                       screen, "-nolisten",  "tcp", "-noreset"};
   if (number >= 0) command.insert(command.begin() + 1, ":" + std::to_string(number));
-  pid = spawn(command, "", fds[1]);
+  pid = spawn(command, "", fds[1], SIGTERM);
   close(fds[1]);
   std::string said;
   pollfd p{fds[0], POLLIN, 0};
