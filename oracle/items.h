@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace oracle {
+
 /* the three flags as one value, for tables of cases */
 struct Flags {
   int menu, edit, sub;  // menu_drop, edit_drop, drop_new
@@ -44,8 +46,8 @@ struct Place {
 struct Item {
   const Cell* cell;  // the model's cell
   Menu menu;
-  literal::Box box;         // its cell in window pixels, both ends included
-  const literal::Ink* ink;  // its label as it lies in the cell
+  Box box;         // its cell in window pixels, both ends included
+  const Ink* ink;  // its label as it lies in the cell
   int x, y;                 // where a user points at it: a pixel inside its cell, off every edge
   Flags open;               // the state in which it is on screen: its menu open, the submenu armed
   OnPress press;
@@ -59,26 +61,26 @@ struct Item {
 // clang-format off
 inline const Item items[] = {
     /* cell          menu           box (c0 c1 r0 r1)       ink                       x    y    open        press                  message              after hover  stays */
-    {&new_item,    Menu::file,    {0, 99, 50, 99},      &literal::new_ink,        50,   75, file_open,  OnPress::shows_submenu,  "",                   file_armed, false},
-    {&open_item,   Menu::file,    {0, 99, 100, 149},    &literal::open_ink,       50,  125, file_open,  OnPress::opens_window,   "\nOpen \n",          file_open,  true},
-    {&save_item,   Menu::file,    {0, 99, 150, 199},    &literal::save_ink,       50,  175, file_open,  OnPress::erases_submenu, "\nSave \n",          file_open,  true},
-    {&exit_item,   Menu::file,    {0, 99, 200, 249},    &literal::exit_ink,       50,  225, file_open,  OnPress::ends_program,   "\nExit \n",          file_open,  false},
-    {&sub_file,    Menu::submenu, {100, 199, 50, 99},   &literal::sub_file_ink,  150,   75, file_armed, OnPress::nothing_drawn,  "\nNew -> File\n",    file_armed, false},
-    {&sub_project, Menu::submenu, {100, 199, 100, 149}, &literal::project_ink,   150,  125, file_armed, OnPress::nothing_drawn,  "\nNew -> Project\n", file_armed, false},
-    {&undo_item,   Menu::edit,    {100, 199, 50, 99},   &literal::undo_ink,      150,   75, edit_open,  OnPress::lights_itself,  "\nUNDO\n",           edit_open,  false},
-    {&redo_item,   Menu::edit,    {100, 199, 100, 149}, &literal::redo_ink,      150,  125, edit_open,  OnPress::lights_itself,  "\nREDO\n",           edit_open,  false},
+    {&new_item,    Menu::file,    {0, 99, 50, 99},      &new_ink,        50,   75, file_open,  OnPress::shows_submenu,  "",                   file_armed, false},
+    {&open_item,   Menu::file,    {0, 99, 100, 149},    &open_ink,       50,  125, file_open,  OnPress::opens_window,   "\nOpen \n",          file_open,  true},
+    {&save_item,   Menu::file,    {0, 99, 150, 199},    &save_ink,       50,  175, file_open,  OnPress::erases_submenu, "\nSave \n",          file_open,  true},
+    {&exit_item,   Menu::file,    {0, 99, 200, 249},    &exit_ink,       50,  225, file_open,  OnPress::ends_program,   "\nExit \n",          file_open,  false},
+    {&sub_file,    Menu::submenu, {100, 199, 50, 99},   &sub_file_ink,  150,   75, file_armed, OnPress::nothing_drawn,  "\nNew -> File\n",    file_armed, false},
+    {&sub_project, Menu::submenu, {100, 199, 100, 149}, &project_ink,   150,  125, file_armed, OnPress::nothing_drawn,  "\nNew -> Project\n", file_armed, false},
+    {&undo_item,   Menu::edit,    {100, 199, 50, 99},   &undo_ink,      150,   75, edit_open,  OnPress::lights_itself,  "\nUNDO\n",           edit_open,  false},
+    {&redo_item,   Menu::edit,    {100, 199, 100, 149}, &redo_ink,      150,  125, edit_open,  OnPress::lights_itself,  "\nREDO\n",           edit_open,  false},
 };
 // clang-format on
 
 // The two headers of the bar, as the items are given: the cell, its pixels, its label and a place on it.
 struct Header {
   const Cell* cell;
-  literal::Box box;
-  const literal::Ink* ink;
+  Box box;
+  const Ink* ink;
   Place at;
 };
-inline const Header file_bar{&file_header, literal::file_header, &literal::file_ink, {50, 25}};
-inline const Header edit_bar{&edit_header, literal::edit_header, &literal::edit_ink, {150, 25}};
+inline const Header file_bar{&file_header, file_header_box, &file_ink, {50, 25}};
+inline const Header edit_bar{&edit_header, edit_header_box, &edit_ink, {150, 25}};
 inline constexpr Place background{400, 400};  // inside the window, far from the menus
 
 // The item's row, or nothing if it has none.
@@ -126,7 +128,7 @@ inline Place below(const Item& i) { return {i.x, i.box.r1 + 2}; }
 // The line between a cell and the one above it in its menu: along the cell's top, drawn left to
 // right, in world units (the pixel x shows world x - 250, the pixel row r world y 249 - r).
 inline testkit::Line line_above(const Item& below) {
-  const literal::Box& b = below.box;
+  const Box& b = below.box;
   return {b.c0 - 250, 250 - b.r0, b.c1 + 1 - 250, 250 - b.r0};
 }
 
@@ -136,3 +138,5 @@ inline const Item* item_at(Menu m, int col, int row) {
     if (i.menu == m && i.box.c0 <= col && col <= i.box.c1 && i.box.r0 <= row && row <= i.box.r1) return &i;
   return nullptr;
 }
+
+}  // namespace oracle

@@ -13,11 +13,6 @@ namespace {
 constexpr int size = 500;  // pixels a side of the main window; world units run from -250 to 250
 constexpr int half = size / 2;
 
-using literal::black;
-using literal::blue;
-using literal::gray;
-using literal::pressed;
-using literal::white;
 
 /* the layout, from the item table: the bar's headers and the items' cells, in window pixels */
 const Box& bar() { return file_bar.box; }  // the bar's rows: the headers are a bar high
@@ -75,7 +70,7 @@ const std::vector<Slot>& slots() {
   return all;
 }
 
-Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray), label_(slots().size(), nullptr) {}
+Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray_bytes), label_(slots().size(), nullptr) {}
 
 /* drawing steps: a fill covers the pixels whose centres lie inside, a line the pixels where this
    driver was measured to put it */
@@ -99,16 +94,16 @@ void Model::cell(const Item& i, Bytes c) {
 
 /* the painters */
 void Model::print_file(Bytes c) {
-  fill(menu_drop ? pressed : c, file_bar.box);
+  fill(menu_drop ? pressed_bytes : c, file_bar.box);
   label_[slot_of(file_bar.box)] = file_bar.ink;
-  line(black, split(), top_y(bar()), split(), bottom_y(bar()));  // the header divider
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));  // the header divider
 }
 void Model::print_edit(Bytes c) {
-  fill(edit_drop ? pressed : c, edit_bar.box);
-  fill(white, bar_filler());
+  fill(edit_drop ? pressed_bytes : c, edit_bar.box);
+  fill(white_bytes, bar_filler());
   label_[slot_of(edit_bar.box)] = edit_bar.ink;
-  line(black, split(), top_y(bar()), split(), bottom_y(bar()));
-  line(gray, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
+  line(gray_bytes, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
 }
 // An item's own painter: its cell, then the strokes of its own that NEW >, EXIT and REDO draw.
 // Each Edit item but the first draws the line along its top, between it and the item above.
@@ -116,54 +111,54 @@ void Model::print(const Item& i, Bytes c) {
   if (i.cell == &::exit_item) return print_exit(c);
   if (i.cell == &::redo_item) return print_redo(c);
   cell(i, c);
-  if (i.cell == &::new_item) line(black, split(), bottom_y(bar()), right_x(edit_bar.box), bottom_y(bar()));
+  if (i.cell == &::new_item) line(black_bytes, split(), bottom_y(bar()), right_x(edit_bar.box), bottom_y(bar()));
   if (i.menu == Menu::edit) line_on_top(i);
 }
 void Model::line_on_top(const Item& i) {
   if (&i == menu_rows(i.menu).front()) return;
   const testkit::Line l = line_above(i);
-  line(black, l.x0, l.y0, l.x1, l.y1);
+  line(black_bytes, l.x0, l.y0, l.x1, l.y1);
 }
 void Model::print_exit(Bytes c) {
   cell(row(::exit_item), c);
-  fill(gray, menu_rows(Menu::submenu).front()->box);  // the submenu's first cell
+  fill(gray_bytes, menu_rows(Menu::submenu).front()->box);  // the submenu's first cell
   separators();
-  line(black, split(), top_y(bar()), split(), bottom_y(file_column()));  // the File column's border
-  line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(file_column()));  // the File column's border
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
 }
 void Model::print_redo(Bytes c) {
   const Item& r = row(::redo_item);
   fill(c, r.box);
-  fill(gray, file_column());
+  fill(gray_bytes, file_column());
   label_[slot_of(r.box)] = r.ink;
   line_on_top(r);
-  line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
+  line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
 }
 // Every File item white but `lit`, EXIT last: its lines go on top of the others' fills. The routines
 // paint them in orders of their own; the cells do not overlap, so the order shows only in the lines.
 void Model::file_items(const Cell* lit) {
   for (const Item* i : menu_rows(Menu::file))
-    if (i->cell != &::exit_item) print(*i, i->cell == lit ? blue : white);
-  print_exit(lit == &::exit_item ? blue : white);
+    if (i->cell != &::exit_item) print(*i, i->cell == lit ? blue_bytes : white_bytes);
+  print_exit(lit == &::exit_item ? blue_bytes : white_bytes);
 }
 void Model::edit_items(const Cell* lit, const std::vector<const Item*>& order) {
-  for (const Item* i : order) print(*i, i->cell == lit ? blue : white);
+  for (const Item* i : order) print(*i, i->cell == lit ? blue_bytes : white_bytes);
 }
 void Model::clearSubNew() {
-  print_file(white);
-  fill(gray, edit_column());
-  line(gray, split(), top_y(bar()), split(), bottom_y(bar()));
+  print_file(white_bytes);
+  fill(gray_bytes, edit_column());
+  line(gray_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
 }
 void Model::clearSubSave() {  // the column under EDIT, from the bar down to SAVE's bottom
-  print_file(white);
-  fill(gray, {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, row(::save_item).box.r1});
+  print_file(white_bytes);
+  fill(gray_bytes, {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, row(::save_item).box.r1});
 }
 // the line along the top of each cell but the first, drawn left to right
 void Model::lines_between(Menu m) {
   const auto rows = menu_rows(m);
   for (std::size_t k = 1; k < rows.size(); ++k) {
     const testkit::Line l = line_above(*rows[k]);
-    line(black, l.x0, l.y0, l.x1, l.y1);
+    line(black_bytes, l.x0, l.y0, l.x1, l.y1);
   }
 }
 void Model::separators() { lines_between(Menu::file); }
@@ -172,29 +167,29 @@ void Model::separators() { lines_between(Menu::file); }
 void Model::submenu(const Cell* lit) {
   const auto rows = menu_rows(Menu::submenu);
   for (const Item* i : rows)
-    if (i->cell == lit) cell(*i, blue);
+    if (i->cell == lit) cell(*i, blue_bytes);
   for (const Item* i : rows)
-    if (i->cell != lit) cell(*i, white);
+    if (i->cell != lit) cell(*i, white_bytes);
   lines_between(Menu::submenu);
-  line(black, split(), top_y(rows.front()->box), split(), bottom_y(rows.back()->box));
+  line(black_bytes, split(), top_y(rows.front()->box), split(), bottom_y(rows.back()->box));
 }
 
 void Model::display() {
-  fill(gray, {0, size - 1, 0, size - 1});
-  print_file(white);
-  print_edit(white);
+  fill(gray_bytes, {0, size - 1, 0, size - 1});
+  print_file(white_bytes);
+  print_edit(white_bytes);
 }
 
 void Model::show(Flags f) {
   menu_drop = f.menu, edit_drop = f.edit, drop_new = f.sub;
   display();
   if (f.menu) {
-    for (const Item* i : menu_rows(Menu::file)) print(*i, white);
-    print_exit(white);
+    for (const Item* i : menu_rows(Menu::file)) print(*i, white_bytes);
+    print_exit(white_bytes);
     if (f.sub) submenu(nullptr);
   }
   if (f.edit)
-    for (const Item* i : menu_rows(Menu::edit)) print(*i, white);
+    for (const Item* i : menu_rows(Menu::edit)) print(*i, white_bytes);
 }
 
 namespace {
@@ -315,19 +310,19 @@ void Model::press(long long x, long long y) {
   if (const Item* i = press_branches()[branch].item) return press_item(*i);
   if (branch == file_header_branch) {
     edit_drop = 0, menu_drop = 1;
-    print_file(gray);
+    print_file(gray_bytes);
     file_items();
     separators();
-    line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+    line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
   } else if (branch == edit_header_branch) {
-    print_edit(pressed), edit_items(nullptr, bottom_up());
+    print_edit(pressed_bytes), edit_items(nullptr, bottom_up());
     menu_drop = 0, edit_drop = 1;
     lines_between(Menu::edit);
-    line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
+    line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
   } else {  // close the menus
     menu_drop = 0, edit_drop = 0;
-    print_edit(white), print_file(white);
-    fill(gray, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
+    print_edit(white_bytes), print_file(white_bytes);
+    fill(gray_bytes, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
   }
 }
 
@@ -362,17 +357,17 @@ void Model::hover(long long x, long long y) {
   ++hover_taken[branch];
   if (const Item* i = hover_branches()[branch].item) return hover_item(*i);
   if (branch == file_header_branch) {
-    print_file(blue), print_edit(white);
-    if (menu_drop) clearSubNew(), print(row(::new_item), white), print_exit(white);  // the others stay
+    print_file(blue_bytes), print_edit(white_bytes);
+    if (menu_drop) clearSubNew(), print(row(::new_item), white_bytes), print_exit(white_bytes);  // the others stay
     if (edit_drop) {
       menu_drop = 1, edit_drop = 0;
-      print_file(gray);
+      print_file(gray_bytes);
       file_items();
       separators();
-      line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+      line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
     }
   } else if (branch == edit_header_branch) {
-    print_file(white), print_edit(blue);
+    print_file(white_bytes), print_edit(blue_bytes);
     if (menu_drop) edit_items(nullptr, menu_rows(Menu::edit)), menu_drop = 0, edit_drop = 1;
   } else {  // nothing
     drop_new = 0;
@@ -383,7 +378,7 @@ void Model::hover(long long x, long long y) {
       clearSubNew();
       edit_items(nullptr, menu_rows(Menu::edit));
     }
-    print_file(white), print_edit(white);
+    print_file(white_bytes), print_edit(white_bytes);
   }
 }
 
@@ -436,7 +431,7 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
     int count;
   };
   std::vector<Differs> found;
-  // within one step of each channel at the bits the picture was read at, as literal::near
+  // within one step of each channel at the bits the picture was read at, as near
   const double tr = testkit::channel_tolerance(img.bits.r), tg = testkit::channel_tolerance(img.bits.g),
                tb = testkit::channel_tolerance(img.bits.b);
   auto look = [&](int c, int r) {
@@ -444,7 +439,7 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
     const Bytes want = m.at(c, r);
     if (std::abs(q[0] - want.r) <= tr && std::abs(q[1] - want.g) <= tg && std::abs(q[2] - want.b) <= tb) return;
     const testkit::Pixel p = img.at(c, r);
-    if (literal::is_ink(p))  // a label's ink, held to the model's below
+    if (is_ink(p))  // a label's ink, held to the model's below
       for (std::size_t s = 0; s < slots().size(); ++s)
         if (m.label(s) != nullptr && in_interior(slots()[s].box, c, r)) return;
     const std::string place = place_of(c, r);
@@ -463,12 +458,12 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
   std::ostringstream text;
   for (const Differs& d : found)
     text << "\n  " << d.place << ": " << d.count << " pixels differ from the model, the first at (" << d.col << ", "
-         << d.row << "): expected " << literal::name(d.want) << ", observed " << literal::name(d.seen);
+         << d.row << "): expected " << name(d.want) << ", observed " << name(d.seen);
   for (std::size_t s = 0; s < slots().size(); ++s) {
-    const Ink& want = m.label(s) != nullptr ? *m.label(s) : literal::no_ink;
-    const Ink got = literal::ink_in(img, slots()[s].box);
+    const Ink& want = m.label(s) != nullptr ? *m.label(s) : no_ink;
+    const Ink got = ink_in(img, slots()[s].box);
     if (!(got == want))
-      text << "\n  the " << slots()[s].name << ": expected " << want.text << ", observed " << literal::describe(got);
+      text << "\n  the " << slots()[s].name << ": expected " << want.text << ", observed " << describe(got);
   }
   if (text.str().empty()) return testkit::Pass();
   return testkit::Fail() << "the window differs from the model:" << rows_missing() << text.str();

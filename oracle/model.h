@@ -16,10 +16,6 @@
 
 namespace oracle {
 
-using literal::Box;
-using literal::Bytes;
-using literal::Ink;
-
 /* the branches of the two routines, in their order: the headers', one for each item of the table in
    its menu's place, and the last one, which closes the menus (mouse_func) or takes nothing (hover) */
 struct Branch {
@@ -46,7 +42,7 @@ class Model {
   int menu_drop = 0, edit_drop = 0, drop_new = 0;
   std::string out;     // what the last event wrote
   int windows = 0;     // Open windows made
-  bool ended = false;  // EXIT pressed: the program has ended
+  bool ended = false;  // EXIT pressed_bytes: the program has ended
   Taken press_taken = Taken(press_branches().size());
   Taken hover_taken = Taken(hover_branches().size());
 

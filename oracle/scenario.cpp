@@ -1,6 +1,6 @@
 #include "scenario.h"
 
-namespace testkit {
+namespace oracle {
 
 // The way over the bar from one header to the other, from outside the window: each of the leftovers
 // that a motion from one header onto the other leaves lasts until the next motion on the header.
@@ -181,4 +181,4 @@ Check Session::act(const Step& step, milliseconds timeout) {
   return r;
 }
 
-}  // namespace testkit
+}  // namespace oracle

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace testkit {
+namespace oracle {
 
 using View = std::function<Check(const Image&)>;
 
@@ -110,4 +110,4 @@ inline void move_to(XSession& x, Window w, Place p) { x.move(w, p.x, p.y); }
 // Waits until the window shows the view; the last failure if it never does.
 Check wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last = nullptr);
 
-}  // namespace testkit
+}  // namespace oracle

@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace testkit;
+using namespace oracle;
 
 inline constexpr milliseconds patience{10000};
 // where the main window asks to open, on the screen

@@ -18,6 +18,8 @@
 #include <ostream>
 #include <string>
 
+using namespace oracle;  // the item table, the model and the views, for every in-process test
+
 int test_window();  // the window's GLUT id
 
 // Each test starts from the program's start state: all flags 0, the window cleared to background.

@@ -16,6 +16,7 @@
 #include <sstream>
 
 using namespace testkit;
+using namespace oracle;
 
 namespace {
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace oracle;
+
 using testkit::read_file;
 
 // The text from the line `heading` to the next line that starts with `next` (or the end); "" if no

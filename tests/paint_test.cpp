@@ -11,6 +11,7 @@
 #include <functional>
 
 using namespace testkit;
+using namespace oracle;
 
 using PaintTest = GlWindowTest;
 

@@ -21,6 +21,8 @@
 
 namespace {
 
+using namespace oracle;
+
 using oracle::Model;
 
 /* the walk */
@@ -84,8 +86,8 @@ class Walk {
     place(e.x, e.y);
     if (m.menu_drop && m.drop_new && rng_() % 5 < 2) {  // and go from NEW > into its submenu, to any of its cells
       const auto sub = menu_rows(Menu::submenu);
-      const literal::Box& top = sub.front()->box;
-      const literal::Box& bottom = sub.back()->box;
+      const Box& top = sub.front()->box;
+      const Box& bottom = sub.back()->box;
       e.x = top.c0 + static_cast<int>(rng_() % static_cast<unsigned>(top.c1 - top.c0 + 2));
       e.y = top.r0 + static_cast<int>(rng_() % static_cast<unsigned>(bottom.r1 - top.r0 + 2));
     }

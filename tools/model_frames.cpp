@@ -33,10 +33,11 @@
 #include <vector>
 
 using namespace testkit;
+using namespace oracle;
 
 namespace {
 
-std::string box_json(const literal::Box& b) {
+std::string box_json(const Box& b) {
   return "[" + std::to_string(b.c0) + ", " + std::to_string(b.c1) + ", " + std::to_string(b.r0) + ", " +
          std::to_string(b.r1) + "]";
 }
@@ -51,10 +52,10 @@ std::string frame_json(const oracle::Model& m) {
     int c = 0;
     bool first = true;
     while (c < window_size) {
-      const literal::Bytes b = m.at(c, r);
+      const Bytes b = m.at(c, r);
       int n = 1;
       while (c + n < window_size) {
-        const literal::Bytes o = m.at(c + n, r);
+        const Bytes o = m.at(c + n, r);
         if (o.r != b.r || o.g != b.g || o.b != b.b) break;
         ++n;
       }
@@ -67,7 +68,7 @@ std::string frame_json(const oracle::Model& m) {
   }
   s << "], \"labels\": [";
   for (std::size_t i = 0; i < oracle::slots().size(); ++i) {
-    const literal::Ink* ink = m.label(i);
+    const Ink* ink = m.label(i);
     s << (i ? ", " : "");
     if (ink == nullptr)
       s << "null";
@@ -168,7 +169,7 @@ void play(Run& run, const std::vector<Step>& steps) {
 // The edges of every hit band and the pixels on either side, from the item table, inside the window.
 std::vector<int> band_edges() {
   std::set<int> e;
-  auto add = [&](const literal::Box& b) {
+  auto add = [&](const Box& b) {
     for (int v : {b.c0, b.c1, b.c1 + 1, b.r0, b.r1, b.r1 + 1})
       for (int d : {-1, 0, 1})
         if (0 <= v + d && v + d < window_size) e.insert(v + d);

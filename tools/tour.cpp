@@ -26,6 +26,7 @@
 #include <iostream>
 
 using namespace testkit;
+using namespace oracle;
 
 static std::string picture_name(int n, const std::string& step) {
   std::string
