@@ -68,7 +68,8 @@ constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // ro
 inline int column_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box(testkit::Line{x0, y0, x1, y1}).c0; }
 inline int row_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box(testkit::Line{x0, y0, x1, y1}).r0; }
 
-/* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count */
+/* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count (the
+   items' inks are in their rows, items.h) */
 struct Ink {
   const char* text;
   int c0, c1, r0, r1, count;
@@ -79,15 +80,6 @@ struct Ink {
 // headers in Times Roman 24, from 10 pixels right of the cell's left edge, on a baseline 10 above its bottom
 inline constexpr Ink file_ink{"FILE (header)", 11, 59, 23, 39, 231};
 inline constexpr Ink edit_ink{"EDIT", 11, 64, 23, 39, 257};
-// items in Helvetica 18, the same insets
-inline constexpr Ink new_ink{"NEW >", 11, 65, 26, 39, 266};
-inline constexpr Ink open_ink{"OPEN", 11, 59, 26, 39, 286};
-inline constexpr Ink save_ink{"SAVE", 11, 58, 26, 39, 255};
-inline constexpr Ink exit_ink{"EXIT", 11, 50, 26, 39, 202};
-inline constexpr Ink sub_file_ink{"FILE (submenu)", 11, 46, 26, 39, 190};
-inline constexpr Ink project_ink{"PROJECT", 11, 94, 26, 39, 432};
-inline constexpr Ink undo_ink{"UNDO", 11, 62, 26, 39, 292};
-inline constexpr Ink redo_ink{"REDO", 11, 59, 26, 39, 296};
 inline constexpr Ink no_ink{"no label", 0, -1, 0, -1, 0};
 
 // The ink inside a cell, its edges left out (strokes lie there).

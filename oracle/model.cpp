@@ -89,7 +89,7 @@ void Model::line(Bytes c, int x0, int y0, int x1, int y1) {
 }
 void Model::cell(const Item& i, Bytes c) {
   fill(c, i.box);
-  label_[slot_of(i.box)] = i.ink;
+  label_[slot_of(i.box)] = &i.ink;
 }
 
 /* the painters */
@@ -130,7 +130,7 @@ void Model::print_redo(Bytes c) {
   const Item& r = row(::redo_item);
   fill(c, r.box);
   fill(gray_bytes, file_column());
-  label_[slot_of(r.box)] = r.ink;
+  label_[slot_of(r.box)] = &r.ink;
   line_on_top(r);
   line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
 }

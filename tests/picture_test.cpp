@@ -54,7 +54,7 @@ void add_cells(Screen& s, Menu m, Bytes fill, const Item* lit = nullptr) {
     const std::string name = text_of(*i);
     s.spots.push_back({name, (i->box.c0 + i->box.c1) / 2, i->box.r0 + 5, f});
     s.spots.push_back({name, i->box.c0 + 3, i->box.r1 - 3, f});
-    s.labels.push_back({name, i->box, *i->ink});
+    s.labels.push_back({name, i->box, i->ink});
   }
 }
 // The line between each two cells of the menu, drawn left to right along the top of the lower one.
@@ -142,6 +142,28 @@ std::vector<Screen> screens() {
 }
 
 using PictureTest = GlWindowTest;
+
+// The item table takes every box from the model's cells; the literal grid says where they must lie: the
+// headers in the bar, and the items of each menu one under the other from the first row under the bar,
+// the File items in the File column, the Edit items and the submenu in the column under EDIT.
+TEST_F(PictureTest, EveryCellLiesOnTheLiteralGrid) {
+  auto same = [](const Box& a, const Box& b) { return a.c0 == b.c0 && a.c1 == b.c1 && a.r0 == b.r0 && a.r1 == b.r1; };
+  auto text = [](const Box& b) {
+    return std::to_string(b.c0) + ".." + std::to_string(b.c1) + " x " + std::to_string(b.r0) + ".." + std::to_string(b.r1);
+  };
+  EXPECT_TRUE(same(file_bar.box, file_header_box)) << "FILE's cell in window pixels is " << text(file_bar.box);
+  EXPECT_TRUE(same(edit_bar.box, edit_header_box)) << "EDIT's cell in window pixels is " << text(edit_bar.box);
+  for (Menu m : {Menu::file, Menu::submenu, Menu::edit}) {
+    int n = 0;
+    for (const Item* i : menu_rows(m)) {
+      const Box want = m == Menu::file ? file_row(++n) : edit_row(++n);
+      EXPECT_TRUE(same(i->box, want)) << item_name(*i) << ", row " << n << " of its menu: its cell in window pixels is "
+                                      << text(i->box) << ", the grid's " << text(want);
+      EXPECT_TRUE(want.c0 < i->x && i->x < want.c1 && want.r0 < i->y && i->y < want.r1)
+          << item_name(*i) << ": a user points at (" << i->x << ", " << i->y << "), off its cell " << text(want);
+    }
+  }
+}
 
 TEST_F(PictureTest, ScreensHoldTheirColoursAndLabelsToThePixel) {
   for (const Screen& s : screens()) {
