@@ -394,7 +394,7 @@ std::string place_of(int col, int row) {
   if (inside(bar_filler(), col, row)) return "the bar filler";
   if (inside(file_column(), col, row)) return "the File column";
   if (inside(edit_column(), col, row)) return "the column under EDIT";
-  return "the background";
+  return col > edit_bar.box.c1 ? "the background right of the menus" : "the background below the menus";
 }
 
 // The items the program lists that the table has no row for, said first: the model paints the menus
@@ -417,6 +417,50 @@ std::string rows_missing() {
 
 bool in_interior(const Box& b, int c, int r) { return b.c0 < c && c < b.c1 && b.r0 < r && r < b.r1; }
 
+// How far a pixel lies from a box, in pixels: 0 inside it.
+int distance(const Box& b, int c, int r) {
+  const int dc = c < b.c0 ? b.c0 - c : c > b.c1 ? c - b.c1 : 0;
+  const int dr = r < b.r0 ? b.r0 - r : r > b.r1 ? r - b.r1 : 0;
+  return std::max(dc, dr);
+}
+
+// Where the model's label in the slot puts its ink, in window pixels.
+Box ink_box(const Slot& s, const Ink& ink) { return {s.box.c0 + ink.c0, s.box.c0 + ink.c1, s.box.r0 + ink.r0, s.box.r0 + ink.r1}; }
+
+// A label's ink reaches a cell a label of its own never does: the label of the model nearest to the
+// pixel, if one lies within a cell's height of it and is not the slot's own (`own`, or none).
+const Slot* ink_from(const Model& m, int c, int r, const Slot* own) {
+  const Slot* best = nullptr;
+  int best_d = bar().r1 - bar().r0 + 1;
+  for (std::size_t s = 0; s < slots().size(); ++s) {
+    if (m.label(s) == nullptr || &slots()[s] == own) continue;
+    const int d = distance(ink_box(slots()[s], *m.label(s)), c, r);
+    if (d < best_d) best = &slots()[s], best_d = d;
+  }
+  return best;
+}
+
+// A fill that reaches past its cell: the cell of the model beside the pixel, in its row or its column
+// and within a cell's height of it, that the model paints in the colour observed there.
+const Slot* fill_from(const Model& m, int c, int r, testkit::Pixel seen) {
+  const Slot* best = nullptr;
+  int best_d = bar().r1 - bar().r0 + 1;
+  for (const Slot& s : slots()) {
+    const Box& b = s.box;
+    if (!(b.r0 <= r && r <= b.r1) && !(b.c0 <= c && c <= b.c1)) continue;
+    if (!near(seen, m.at(b.c0 + 3, b.r0 + 3))) continue;  // a corner of the cell, away from its label and lines
+    const int d = distance(b, c, r);
+    if (d > 0 && d < best_d) best = &s, best_d = d;
+  }
+  return best;
+}
+
+std::string label_name(const Slot& s, const Ink& ink) {
+  std::string text = ink.text;
+  if (const std::size_t paren = text.find(" ("); paren != std::string::npos) text.erase(paren);
+  return "the label \"" + text + "\" of the " + s.name;
+}
+
 }  // namespace
 
 testkit::Check matches_model(const Model& m, const testkit::Image& img) {
@@ -424,49 +468,78 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
     return testkit::Fail() << "the window is " << img.width << " x " << img.height << ", the model " << size << " x "
                            << size;
   struct Differs {
-    std::string place;
+    std::string place, cause;  // cause: a label or a fill that ran out of its cell, or nothing
     int col, row;
     Bytes want;
     testkit::Pixel seen;
     int count;
   };
   std::vector<Differs> found;
-  // within one step of each channel at the bits the picture was read at, as near
+  // within one step of each channel at the bits the picture was read at, as near()
   const double tr = testkit::channel_tolerance(img.bits.r), tg = testkit::channel_tolerance(img.bits.g),
                tb = testkit::channel_tolerance(img.bits.b);
+  auto in_a_slot = [](int c, int r) {
+    for (const Slot& s : slots())
+      if (inside(s.box, c, r)) return true;
+    return false;
+  };
   auto look = [&](int c, int r) {
     const std::uint8_t* q = &img.rgb[(static_cast<std::size_t>(r) * size + c) * 3];
     const Bytes want = m.at(c, r);
     if (std::abs(q[0] - want.r) <= tr && std::abs(q[1] - want.g) <= tg && std::abs(q[2] - want.b) <= tb) return;
     const testkit::Pixel p = img.at(c, r);
-    if (is_ink(p))  // a label's ink, held to the model's below
+    if (is_ink(p))  // a label's ink inside a cell with a label, held to the model's below
       for (std::size_t s = 0; s < slots().size(); ++s)
         if (m.label(s) != nullptr && in_interior(slots()[s].box, c, r)) return;
+    std::string cause;
+    if (!in_a_slot(c, r)) {  // outside every cell: what ran out of its cell to here
+      if (const Slot* from = is_ink(p) ? ink_from(m, c, r, nullptr) : nullptr)
+        cause = label_name(*from, *m.label(static_cast<std::size_t>(from - slots().data()))) + " runs out of its cell";
+      else if (const Slot* filled = fill_from(m, c, r, p))
+        cause = "the fill of the " + filled->name + "'s painter (" + name(p) + ") runs out of its cell";
+    }
     const std::string place = place_of(c, r);
     for (Differs& d : found)
-      if (d.place == place) {
+      if (d.place == place && d.cause == cause) {
         ++d.count;
         return;
       }
-    found.push_back({place, c, r, want, p, 1});
+    found.push_back({place, cause, c, r, want, p, 1});
   };
-  const Box dropdowns{file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()};
-  for (int r = bar().r0; r <= bar().r1; ++r)
+  for (int r = 0; r < size; ++r)
     for (int c = 0; c < size; ++c) look(c, r);
-  for (int r = dropdowns.r0; r <= dropdowns.r1; ++r)
-    for (int c = dropdowns.c0; c <= dropdowns.c1; ++c) look(c, r);
-  std::ostringstream text;
-  for (const Differs& d : found)
-    text << "\n  " << d.place << ": " << d.count << " pixels differ from the model, the first at (" << d.col << ", "
-         << d.row << "): expected " << name(d.want) << ", observed " << name(d.seen);
+  std::ostringstream causes, text;
+  for (const Differs& d : found) {
+    if (d.cause.empty())
+      text << "\n  " << d.place << ": " << d.count << " pixels differ from the model, the first at (" << d.col << ", "
+           << d.row << "): expected " << name(d.want) << ", observed " << name(d.seen);
+    else
+      causes << "\n  " << d.cause << " into " << d.place << ": " << d.count << " pixels, the first at (" << d.col
+             << ", " << d.row << "), where the model has " << name(d.want);
+  }
   for (std::size_t s = 0; s < slots().size(); ++s) {
     const Ink& want = m.label(s) != nullptr ? *m.label(s) : no_ink;
     const Ink got = ink_in(img, slots()[s].box);
-    if (!(got == want))
-      text << "\n  the " << slots()[s].name << ": expected " << want.text << ", observed " << describe(got);
+    if (got == want) continue;
+    // ink where the slot's own label puts none: a neighbour's label that ran into it
+    const Slot& slot = slots()[s];
+    const Slot* from = nullptr;
+    int first_c = 0, first_r = 0;
+    const Box own = m.label(s) != nullptr ? ink_box(slot, want) : Box{0, -1, 0, -1};
+    for (int r = slot.box.r0 + 1; r < slot.box.r1 && from == nullptr; ++r)
+      for (int c = slot.box.c0 + 1; c < slot.box.c1 && from == nullptr; ++c)
+        if (is_ink(img.at(c, r)) && distance(own, c, r) > 0) {
+          from = ink_from(m, c, r, &slot);
+          first_c = c, first_r = r;
+        }
+    if (from != nullptr && (m.label(s) == nullptr || distance(own, first_c, first_r) > 2))
+      causes << "\n  " << label_name(*from, *m.label(static_cast<std::size_t>(from - slots().data())))
+             << " runs out of its cell into the " << slot.name << ", the first of its ink at (" << first_c << ", "
+             << first_r << ")";
+    text << "\n  the " << slot.name << ": expected " << want.text << ", observed " << describe(got);
   }
-  if (text.str().empty()) return testkit::Pass();
-  return testkit::Fail() << "the window differs from the model:" << rows_missing() << text.str();
+  if (causes.str().empty() && text.str().empty()) return testkit::Pass();
+  return testkit::Fail() << "the window differs from the model:" << rows_missing() << causes.str() << text.str();
 }
 
 }  // namespace oracle

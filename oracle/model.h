@@ -85,9 +85,10 @@ class Model {
   void line_on_top(const Item& i);  // an Edit item's line along its top, for each but the first
 };
 
-// The window's picture equals the model's over every pixel the menus can reach (the bar and the
-// dropdown area), each channel within one step, with each cell's label ink as the model has it. On
-// failure it names each place that differs: the cell, its first differing pixel and how many differ.
+// The window's picture equals the model's at every pixel of the window, each channel within one step,
+// with each cell's label ink as the model has it. On failure it names first each label or fill that ran
+// out of its cell and the cell or part of the window it ran into, then each place that differs: the
+// cell, its first differing pixel and how many differ. The judge of one picture after one event.
 testkit::Check matches_model(const Model& m, const testkit::Image& img);
 
 }  // namespace oracle
