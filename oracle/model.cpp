@@ -70,7 +70,7 @@ const std::vector<Slot>& slots() {
   return all;
 }
 
-Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray_bytes), label_(slots().size(), nullptr) {}
+Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray_bytes), label_(slots().size(), nullptr), drawn_(slots().size()) {}
 
 /* drawing steps: a fill covers the pixels whose centres lie inside, a line the pixels where this
    driver was measured to put it */
@@ -87,21 +87,25 @@ void Model::line(Bytes c, int x0, int y0, int x1, int y1) {
     for (int col = std::max(p.c0, 0); col <= std::min(p.c1, size - 1); ++col)
       colour_[static_cast<std::size_t>(r) * size + col] = c;
 }
+void Model::show_label(std::size_t slot, const Ink* ink) {
+  label_[slot] = ink;
+  if (std::find(drawn_[slot].begin(), drawn_[slot].end(), ink) == drawn_[slot].end()) drawn_[slot].push_back(ink);
+}
 void Model::cell(const Item& i, Bytes c) {
   fill(c, i.box);
-  label_[slot_of(i.box)] = &i.ink;
+  show_label(slot_of(i.box), &i.ink);
 }
 
 /* the painters */
 void Model::print_file(Bytes c) {
   fill(menu_drop ? pressed_bytes : c, file_bar.box);
-  label_[slot_of(file_bar.box)] = file_bar.ink;
+  show_label(slot_of(file_bar.box), file_bar.ink);
   line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));  // the header divider
 }
 void Model::print_edit(Bytes c) {
   fill(edit_drop ? pressed_bytes : c, edit_bar.box);
   fill(white_bytes, bar_filler());
-  label_[slot_of(edit_bar.box)] = edit_bar.ink;
+  show_label(slot_of(edit_bar.box), edit_bar.ink);
   line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
   line(gray_bytes, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
 }
@@ -130,7 +134,7 @@ void Model::print_redo(Bytes c) {
   const Item& r = row(::redo_item);
   fill(c, r.box);
   fill(gray_bytes, file_column());
-  label_[slot_of(r.box)] = &r.ink;
+  show_label(slot_of(r.box), &r.ink);
   line_on_top(r);
   line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
 }
@@ -427,16 +431,25 @@ int distance(const Box& b, int c, int r) {
 // Where the model's label in the slot puts its ink, in window pixels.
 Box ink_box(const Slot& s, const Ink& ink) { return {s.box.c0 + ink.c0, s.box.c0 + ink.c1, s.box.r0 + ink.r0, s.box.r0 + ink.r1}; }
 
-// A label's ink reaches a cell a label of its own never does: the label of the model nearest to the
-// pixel, if one lies within a cell's height of it and is not the slot's own (`own`, or none).
-const Slot* ink_from(const Model& m, int c, int r, const Slot* own) {
-  const Slot* best = nullptr;
+// Ink where no label of its own lies: of the label the model has drawn nearest to the pixel, if one
+// lies within a cell's height of it and is not the slot's own (`own`, or none).
+struct Label {
+  const Slot* slot = nullptr;
+  const Ink* ink = nullptr;
+};
+Label ink_from(const Model& m, int c, int r, const Slot* own) {
+  Label best;
   int best_d = bar().r1 - bar().r0 + 1;
-  for (std::size_t s = 0; s < slots().size(); ++s) {
-    if (m.label(s) == nullptr || &slots()[s] == own) continue;
-    const int d = distance(ink_box(slots()[s], *m.label(s)), c, r);
-    if (d < best_d) best = &slots()[s], best_d = d;
-  }
+  auto nearer = [&](std::size_t s, const Ink* ink) {
+    const int d = distance(ink_box(slots()[s], *ink), c, r);
+    if (d < best_d) best = {&slots()[s], ink}, best_d = d;
+  };
+  // the labels on screen first, then any drawn before: ink outside its cell lasts when its cell is erased
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (&slots()[s] != own && m.label(s) != nullptr) nearer(s, m.label(s));
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (&slots()[s] != own)
+      for (const Ink* ink : m.drawn(s)) nearer(s, ink);
   return best;
 }
 
@@ -455,10 +468,16 @@ const Slot* fill_from(const Model& m, int c, int r, testkit::Pixel seen) {
   return best;
 }
 
-std::string label_name(const Slot& s, const Ink& ink) {
+std::string text_of(const Ink& ink) {
   std::string text = ink.text;
   if (const std::size_t paren = text.find(" ("); paren != std::string::npos) text.erase(paren);
-  return "the label \"" + text + "\" of the " + s.name;
+  return text;
+}
+std::string label_name(const Slot& s, const Ink& ink) { return "the label \"" + text_of(ink) + "\" (" + s.name + ")"; }
+// The painter of a cell, by the label the model shows in it, or by the cell where it shows none.
+std::string painter_name(const Model& m, const Slot& s) {
+  const Ink* ink = m.label(static_cast<std::size_t>(&s - slots().data()));
+  return ink != nullptr ? text_of(*ink) + "'s painter" : "the painter of the " + s.name;
 }
 
 }  // namespace
@@ -493,10 +512,10 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
         if (m.label(s) != nullptr && in_interior(slots()[s].box, c, r)) return;
     std::string cause;
     if (!in_a_slot(c, r)) {  // outside every cell: what ran out of its cell to here
-      if (const Slot* from = is_ink(p) ? ink_from(m, c, r, nullptr) : nullptr)
-        cause = label_name(*from, *m.label(static_cast<std::size_t>(from - slots().data()))) + " runs out of its cell";
+      if (const Label from = is_ink(p) ? ink_from(m, c, r, nullptr) : Label{}; from.slot != nullptr)
+        cause = label_name(*from.slot, *from.ink) + " runs out of its cell";
       else if (const Slot* filled = fill_from(m, c, r, p))
-        cause = "the fill of the " + filled->name + "'s painter (" + name(p) + ") runs out of its cell";
+        cause = painter_name(m, *filled) + ": its fill (" + name(p) + ") runs out of its cell";
     }
     const std::string place = place_of(c, r);
     for (Differs& d : found)
@@ -523,17 +542,17 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
     if (got == want) continue;
     // ink where the slot's own label puts none: a neighbour's label that ran into it
     const Slot& slot = slots()[s];
-    const Slot* from = nullptr;
+    Label from;
     int first_c = 0, first_r = 0;
     const Box own = m.label(s) != nullptr ? ink_box(slot, want) : Box{0, -1, 0, -1};
-    for (int r = slot.box.r0 + 1; r < slot.box.r1 && from == nullptr; ++r)
-      for (int c = slot.box.c0 + 1; c < slot.box.c1 && from == nullptr; ++c)
+    for (int r = slot.box.r0 + 1; r < slot.box.r1 && from.slot == nullptr; ++r)
+      for (int c = slot.box.c0 + 1; c < slot.box.c1 && from.slot == nullptr; ++c)
         if (is_ink(img.at(c, r)) && distance(own, c, r) > 0) {
           from = ink_from(m, c, r, &slot);
           first_c = c, first_r = r;
         }
-    if (from != nullptr && (m.label(s) == nullptr || distance(own, first_c, first_r) > 2))
-      causes << "\n  " << label_name(*from, *m.label(static_cast<std::size_t>(from - slots().data())))
+    if (from.slot != nullptr && (m.label(s) == nullptr || distance(own, first_c, first_r) > 2))
+      causes << "\n  " << label_name(*from.slot, *from.ink)
              << " runs out of its cell into the " << slot.name << ", the first of its ink at (" << first_c << ", "
              << first_r << ")";
     text << "\n  the " << slot.name << ": expected " << want.text << ", observed " << describe(got);

@@ -60,10 +60,15 @@ class Model {
   // What the window shows: a colour at every pixel, and the label in each slot.
   Bytes at(int col, int row) const { return colour_[static_cast<std::size_t>(row) * 500 + col]; }
   const Ink* label(std::size_t slot) const { return label_[slot]; }
+  // Every label drawn in the slot so far: ink that ran out of its cell stays where no fill reaches.
+  const std::vector<const Ink*>& drawn(std::size_t slot) const { return drawn_[slot]; }
 
  private:
   std::vector<Bytes> colour_;
   std::vector<const Ink*> label_;
+  std::vector<std::vector<const Ink*>> drawn_;
+
+  void show_label(std::size_t slot, const Ink* ink);
 
   void fill(Bytes c, const Box& b);
   void line(Bytes c, int x0, int y0, int x1, int y1);  // world units, as the stroke is drawn
