@@ -192,9 +192,13 @@ int main(int argc, char** argv) {
     }
   };
 
+  // A step whose window or message is not the model's stops the tour there: every later step starts
+  // from a screen the model does not have, and would only wait out its patience.
   const std::vector<Step> steps = tour_steps();
   std::size_t shown = 0;
-  for (const Step& step : steps) {
+  bool stopped = false;
+  for (std::size_t k = 0; k < steps.size() && !stopped; ++k) {
+    const Step& step = steps[k];
     travel(step);
     const auto t0 = Clock::now();
     const auto r = session.act(step, patience);  // the way there, its way points included, is travelled
@@ -202,19 +206,24 @@ int main(int argc, char** argv) {
     std::cout << menu.output().substr(shown) << std::flush;  // the program's messages, as they came
     shown = menu.output().size();
     if (!r) {
-      std::cerr << "tour: " << r.message() << "\n";
+      std::cerr << "tour: stopped at step " << k + 1 << " of " << steps.size() << ", "
+                << (step.seen ? picture_name(n, step.name) : std::string("after the last picture"))
+                << ": the program is not what the model says there: " << r.message() << "\n";
       ++failures;
+      stopped = true;
     }
     if (step.seen) {
       keep(session.last(), step.name);
       frame(session.last(), step.act == Act::press ? 90 : 60);  // a press: the pointer rests a moment
     }
   }
-  const auto status = menu.wait_exit(patience);
-  std::cout << menu.output().substr(shown) << std::flush;
-  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    std::cerr << "tour: the program did not end with status 0 after EXIT\n";
-    ++failures;
+  if (!stopped) {
+    const auto status = menu.wait_exit(patience);
+    std::cout << menu.output().substr(shown) << std::flush;
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+      std::cerr << "tour: the program did not end with status 0 after EXIT\n";
+      ++failures;
+    }
   }
   if (std::ofstream console(out + "/tour-console.txt", std::ios::binary); !(console << menu.output() << std::flush)) {
     std::cerr << "tour: cannot write " << out << "/tour-console.txt\n";
