@@ -185,7 +185,9 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
 
   const std::vector<std::string> names = pictures_in(docs);
   ASSERT_FALSE(names.empty());
-  if (!stopped) EXPECT_EQ(pictures_in(dir()), names) << "the tour's pictures are not the ones in docs/";
+  if (!stopped) {
+    EXPECT_EQ(pictures_in(dir()), names) << "the tour's pictures are not the ones in docs/";
+  }
   for (const std::string& name : names) {
     const Image want = read_png((docs / name).string());
     ASSERT_FALSE(want.empty()) << "docs/" << name << " cannot be read";
