@@ -2,6 +2,13 @@
 
 namespace oracle {
 
+// A message on one line: its line feeds written as \n.
+static std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
+
 // The way over the bar from one header to the other, from outside the window: each of the leftovers
 // that a motion from one header onto the other leaves lasts until the next motion on the header.
 static std::vector<PixelPos> over_the_bar(const Header& from, const Header& to) {
@@ -173,8 +180,8 @@ Check Session::act(const Step& step, milliseconds timeout) {
     if (step.act == Act::cover) cover();  // the pointer is outside: no movement repaints the menu first
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))
-    return Fail() << step.name << ": expected the message \"" << step.message << "\", the program wrote \""
-                  << menu_.output().substr(from) << "\"";
+    return Fail() << step.name << ": expected the message \"" << escaped(step.message) << "\", the program wrote \""
+                  << escaped(menu_.output().substr(from)) << "\"";
   if (!step.seen) return Pass();
   auto r = shows_model(timeout, step.stays);
   if (!r) return Fail() << step.name << ": " << r.message();

@@ -172,7 +172,7 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
   // be made again; where it played to its end, the window was the model's at every step, and a picture
   // unlike docs/'s means docs/ is stale.
   std::smatch stop;
-  const bool stopped = std::regex_search(errors, stop, std::regex("tour: stopped at step [^,]*, ([^:]*): ([^\n]*)"));
+  const bool stopped = std::regex_search(errors, stop, std::regex("tour: stopped at step [^,]*, ([^:]*): (?:[^\n]|\n  )*"));
   const std::string stopped_at = stopped ? stop[1].str() : "";
   if (stopped)
     ADD_FAILURE() << "the tour stopped at " << stopped_at
