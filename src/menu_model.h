@@ -47,13 +47,14 @@ inline constexpr float clear_alpha               = 0.0f;  // alpha of the window
 inline void* const header_font = GLUT_BITMAP_TIMES_ROMAN_24;  // "FILE" and "EDIT" on the bar
 inline void* const item_font   = GLUT_BITMAP_HELVETICA_18;    // every dropdown and submenu label
 
-/* cells: a rectangle and its label, drawn from (x0 + label_inset, y0 + label_inset) */
+/* cells: a rectangle and its label, drawn from (x0 + left_inset, y0 + label_inset) */
 inline constexpr int label_inset = 10;
 struct Cell {
   Rect        rect;
   const char* text;
   void*       font;
-  int label_x() const { return rect.x0 + label_inset; }
+  int         left_inset = label_inset;  // a label too wide for the usual inset may start nearer the left edge
+  int label_x() const { return rect.x0 + left_inset; }
   int label_y() const { return rect.y0 + label_inset; }
 };
 
