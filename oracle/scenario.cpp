@@ -1,5 +1,8 @@
 #include "scenario.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace oracle {
 
 // A message on one line: its line feeds written as \n.
@@ -58,13 +61,52 @@ static Check only_the_bar(const Image& i) {
       .result();
 }
 
-// The way from NEW > into the submenu's first cell: straight across into the column under EDIT first,
-// when NEW > is not in the submenu's first row, so that the way crosses no File item above NEW >
-// (whose band shares the corner with NEW >'s and comes first).
-static std::vector<PixelPos> into_the_submenu() {
-  const Item &from = row(new_item), &to = row(sub_file);
-  if (from.y == to.y) return {};
-  return {{to.x, from.y}};
+namespace {
+
+bool in_box(const Box& b, PixelPos p) { return b.c0 <= p.col && p.col <= b.c1 && b.r0 <= p.row && p.row <= b.r1; }
+bool in_column(const Header& h, PixelPos p) { return h.box.c0 <= p.col && p.col <= h.box.c1; }
+bool below_bar(PixelPos p) { return p.row > file_bar.box.r1; }
+
+// Whether the straight way from `a` to `b` passes over the cell of an item that holds neither end.
+bool crosses_another(PixelPos a, PixelPos b) {
+  const int n = std::max(std::abs(b.col - a.col), std::abs(b.row - a.row));
+  for (int k = 1; k < n; ++k) {
+    const PixelPos p{a.col + (b.col - a.col) * k / n, a.row + (b.row - a.row) * k / n};
+    for (const Item& i : items)
+      if (in_box(i.box, p) && !in_box(i.box, a) && !in_box(i.box, b)) return true;
+  }
+  return false;
+}
+bool along_a_column(PixelPos a, PixelPos b) {
+  return a.col == b.col || (in_column(file_bar, a) && in_column(file_bar, b)) ||
+         (in_column(edit_bar, a) && in_column(edit_bar, b));
+}
+// A leg a user's pointer may take: along a column, or straight across nothing but its ends.
+bool fine(PixelPos a, PixelPos b) { return along_a_column(a, b) || !crosses_another(a, b); }
+
+std::vector<PixelPos> corners(PixelPos from, std::vector<PixelPos> way) {
+  std::vector<PixelPos> out;
+  for (const PixelPos& p : way)
+    if (!(p.col == from.col && p.row == from.row) && !(!out.empty() && out.back().col == p.col && out.back().row == p.row))
+      out.push_back(p);
+  return out;
+}
+
+}  // namespace
+
+std::vector<PixelPos> route(PixelPos from, PixelPos to) {
+  const bool window = 0 <= from.col && from.col < window_size && 0 <= from.row && from.row < window_size;
+  if (!window || along_a_column(from, to)) return {to};
+  // into the submenu: down or up the File column to the row of the item that opens it, across, then
+  // along the column under EDIT
+  if (in_column(file_bar, from) && in_column(edit_bar, to) && below_bar(to))
+    for (const Item& opener : items)
+      if (opener.press == OnPress::shows_submenu)
+        return corners(from, {{from.col, opener.y}, {to.col, opener.y}, to});
+  if (!crosses_another(from, to)) return {to};
+  const PixelPos row_first{to.col, from.row}, column_first{from.col, to.row};
+  if (fine(from, row_first) && fine(row_first, to)) return corners(from, {row_first, to});
+  return corners(from, {column_first, to});
 }
 
 std::vector<Step> leftover_steps() {
@@ -85,7 +127,7 @@ std::vector<Step> leftover_steps() {
        save_stays_lit,
        {{-20, row(save_item).y}, {-20, file_bar.at.y}}},
       {"rest on NEW >", Act::move, row(new_item).at()},
-      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit, into_the_submenu()},
+      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit},
       {"press NEW >: the header divider is gone", Act::press, row(new_item).at(), "", no_header_divider},
       {"covered and uncovered: only the bar", Act::cover, {-50, window_size / 2}, "", only_the_bar},
       {"onto OPEN: the dropdown is back", Act::move, row(open_item).at()},

@@ -52,6 +52,13 @@ struct Step {
   std::vector<PixelPos> via;
 };
 
+// The corners of a way from one place of the window to another that stays inside the open menus,
+// from the item table, the place it ends at included: straight where that crosses no item's cell but
+// the two it joins, or along a column (which lights the items on the way, as a user's pointer does);
+// from the File column into the column under EDIT along the row of the item that opens the submenu,
+// then down or up the column; else along the row first, then the column, or the other way round.
+std::vector<PixelPos> route(PixelPos from, PixelPos to);
+
 // The everyday path: onto FILE, press, rest on NEW >, onto PROJECT, press, press the background.
 std::vector<Step> typical_sequence();
 // A visit to the Edit menu: press EDIT, onto UNDO and press, onto REDO and press, press the background.

@@ -52,8 +52,9 @@ static std::vector<Step> tour_steps() {
 }
 
 // The pointer's way from where it is (`at`, nothing where it is not known) to a step's place, in moves of
-// a few pixels along straight lines, each a real motion the program answers; after waypoints, the step's
-// own motion brings it onto its place. `at` becomes the step's place.
+// a few pixels along the legs of its route inside the open menus (scenario.h), each a real motion the
+// program answers; after a step's own waypoints, the step's own motion brings it onto its place. `at`
+// becomes the step's place.
 static std::vector<PixelPos> way_to(std::optional<PixelPos>& at, const Step& step) {
   const int stride = 12;
   std::vector<PixelPos> moves;
@@ -66,9 +67,14 @@ static std::vector<PixelPos> way_to(std::optional<PixelPos>& at, const Step& ste
     at = to;
   };
   for (const PixelPos& to : step.via) walk_to(to);
-  if (step.via.empty())
-    walk_to({step.x, step.y});
-  else
+  if (step.via.empty()) {
+    const PixelPos to{step.x, step.y};
+    const std::vector<PixelPos> legs = at ? route(*at, to) : std::vector<PixelPos>{to};
+    for (std::size_t k = 0; k < legs.size(); ++k) {
+      walk_to(legs[k]);
+      if (k + 1 < legs.size()) moves.push_back(legs[k]);  // the corner itself, a motion of its own
+    }
+  } else
     at = PixelPos{step.x, step.y};  // the step's own motion gets it there
   return moves;
 }
