@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 namespace oracle {
+
+static std::string flags_text(Flags f) {
+  std::ostringstream out;
+  out << f;
+  return out.str();
+}
 
 // A message on one line: its line feeds written as \n.
 static std::string escaped(const std::string& text) {
@@ -174,7 +181,12 @@ Session::Session(XSession& x, Child& menu, Window w)
 void Session::move(PixelPos p) {
   x_.move(w_, p.col, p.row);
   const bool inside = 0 <= p.col && p.col < window_size && 0 <= p.row && p.row < window_size;
-  if (inside && !(at_ && at_->col == p.col && at_->row == p.row)) model_.hover(p.col, p.row);
+  if (inside && !(at_ && at_->col == p.col && at_->row == p.row)) {
+    const std::string& branch = hover_branches()[model_.hover_branch(p.col, p.row)].name;
+    if (way_.empty() || way_.back() != branch) way_.push_back(branch);
+    if (way_.size() > 8) way_.erase(way_.begin());
+    model_.hover(p.col, p.row);
+  }
   if (inside)
     at_ = p;
   else
@@ -214,6 +226,19 @@ Check Session::play(const Step& step, milliseconds timeout) {
 }
 
 Check Session::act(const Step& step, milliseconds timeout) {
+  // A press that must write a message, where the model says the way there has left the menus in a
+  // state in which no branch writes it: the way is wrong, not the program, and the press is not sent.
+  if (step.act == Act::press && !step.message.empty()) {
+    const Branch& b = press_branches()[model_.press_branch(step.x, step.y)];
+    if (b.item == nullptr || step.message != b.item->message) {
+      std::string passed;
+      for (const std::string& w : way_) passed += (passed.empty() ? "" : ", ") + w;
+      return Fail() << step.name << ": the way here leaves " << flags_text(model_.flags()) << ", in which a press at ("
+                    << step.x << ", " << step.y << ") takes mouse_func's branch \"" << b.name << "\", not one that writes \""
+                    << escaped(step.message) << "\": the way to it is wrong, not the program; the pointer's last places, by the branch hover took: "
+                    << (passed.empty() ? "none" : passed);
+    }
+  }
   const std::size_t from = menu_.output().size();
   if (step.act == Act::press) {
     click({step.x, step.y}, timeout);

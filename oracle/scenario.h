@@ -102,6 +102,7 @@ class Session {
   Window w_;
   oracle::Model model_;
   std::optional<PixelPos> at_;  // where the pointer is, in the window's pixels, if known
+  std::vector<std::string> way_;  // the last hover branches the model took, in turn
   Image last_;
 };
 

@@ -176,8 +176,8 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
   const std::string stopped_at = stopped ? stop[1].str() : "";
   if (stopped)
     ADD_FAILURE() << "the tour stopped at " << stopped_at
-                  << ", where the window or the message is not what the model says: the program is wrong there, "
-                     "not docs/, which stays as it is:\n"
+                  << ", where the window, the message or the way there is not what the model says: the program or "
+                     "the tour is wrong there, not docs/, which stays as it is:\n"
                   << stop[0];
   if (!stopped) {
     ASSERT_TRUE(played());
@@ -197,7 +197,7 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
     if (diff.empty()) continue;
     if (name == stopped_at)
       ADD_FAILURE() << name << " is not the picture in docs/: " << diff
-                    << "; and the window is not what the model paints at this step: the program is wrong";
+                    << "; and the tour stopped at this step, where the program or the way there is not what the model says";
     else if (!stopped)
       ADD_FAILURE() << name << " is not the picture in docs/: " << diff
                     << "; the window is what the model paints at this step, so docs/ is stale: make it again with "

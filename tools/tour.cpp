@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     if (!r) {
       std::cerr << "tour: stopped at step " << k + 1 << " of " << steps.size() << ", "
                 << (step.seen ? picture_name(n, step.name) : std::string("after the last picture"))
-                << ": the program is not what the model says there: " << r.message() << "\n";
+                << ": " << r.message() << "\n";
       ++failures;
       stopped = true;
     }
