@@ -134,6 +134,10 @@ void Model::print_redo(Bytes c) {
   const Item& r = row(::redo_item);
   fill(c, r.box);
   fill(gray_bytes, file_column());
+  // and every submenu cell below the Edit items, which the Edit items do not cover (paint_test holds
+  // the program to it)
+  for (const Item* sub : menu_rows(Menu::submenu))
+    if (sub->box.r0 > last_row(Menu::edit).box.r1) fill(gray_bytes, sub->box);
   show_label(slot_of(r.box), &r.ink);
   line_on_top(r);
   line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
