@@ -405,6 +405,8 @@ std::string place_of(int col, int row) {
   return col > edit_bar.box.c1 ? "the background right of the menus" : "the background below the menus";
 }
 
+}  // namespace
+
 // The items the program lists that the table has no row for, said first: the model paints the menus
 // from the table, so with one missing it paints them as they were before it, and every cell from that
 // item down differs for that reason alone.
@@ -422,6 +424,8 @@ std::string rows_missing() {
   look("edit_menu_items", std::begin(edit_menu_items), std::end(edit_menu_items));
   return out.str();
 }
+
+namespace {
 
 bool in_interior(const Box& b, int c, int r) { return b.c0 < c && c < b.c1 && b.r0 < r && r < b.r1; }
 

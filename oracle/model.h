@@ -96,4 +96,8 @@ class Model {
 // cell, its first differing pixel and how many differ. The judge of one picture after one event.
 testkit::Check matches_model(const Model& m, const testkit::Image& img);
 
+// The items of the model's lists (menu_model.h) that have no row in the item table, one line each
+// naming the item and its list: "" when every item has its row.
+std::string rows_missing();
+
 }  // namespace oracle

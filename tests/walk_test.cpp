@@ -148,13 +148,15 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
     recent.push_back(describe(e));
     if (recent.size() > 8) recent.pop_front();
     const int drop_new_before = drop_new;
-    std::string out;
+    std::string out, branch;  // branch: the model's branch for the event
     switch (e.kind) {
       case Event::move:
+        branch = "hover's branch \"" + oracle::hover_branches()[model.hover_branch(e.x, e.y)].name + '"';
         out = stdout_of([&] { hover(e.x, e.y); });
         model.hover(e.x, e.y);
         break;
       case Event::press:
+        branch = "mouse_func's branch \"" + oracle::press_branches()[model.press_branch(e.x, e.y)].name + '"';
         out = stdout_of([&] { mouse_func(e.button, GLUT_DOWN, e.x, e.y); });
         model.press(e.x, e.y);
         ASSERT_EQ(drop_new, drop_new_before) << "a press wrote drop_new: " << recent.back();
@@ -185,6 +187,8 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
           "\n  output: expected " + ::testing::PrintToString(model.out) + ", observed " + ::testing::PrintToString(out);
     if (const auto same = oracle::matches_model(model, shot()); !same) diff += std::string("\n  ") + same.message();
     if (!diff.empty()) {
+      if (!branch.empty())  // a branch the program lacks shows first as the one the model took
+        diff = "\n  the model took " + branch + " for it" + diff;
       std::ostringstream last;
       for (const std::string& r : recent) last << "\n  " << r;
       FAIL() << "seed " << seed << " (MENU_WALK_SEED), event " << i << ", the last events:" << last.str()
