@@ -58,7 +58,6 @@ inline constexpr Box file_header_box{0, 99, 0, 49};
 inline constexpr Box edit_header_box{100, 199, 0, 49};
 inline constexpr Box bar_filler_box{200, 499, 0, 49};
 constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // row n of the File column, 1 under the bar
-inline constexpr Box menus{0, 199, 0, 249};  // the headers and the longest dropdown below them
 constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // row n under EDIT: the Edit items and the submenu
 
 // Strokes: a one-pixel line on the boundary between two columns (or rows) lands on whichever side

@@ -69,9 +69,9 @@ void add_lines_between(Screen& s, Menu m) {
 // The column under EDIT below the menu's last cell: background down to the bottom of the dropdowns.
 void add_below(Screen& s, Menu m, const char* name) {
   const Box& last = menu_rows(m).back()->box;
-  if (last.r1 + 50 > menus.r1) return;
+  if (last.r1 + 50 > dropdown_bottom()) return;
   s.spots.push_back({name, (last.c0 + last.c1) / 2, last.r1 + 6, gray_bytes});
-  s.spots.push_back({name, last.c1 - 3, menus.r1 - 3, gray_bytes});
+  s.spots.push_back({name, last.c1 - 3, dropdown_bottom() - 3, gray_bytes});
   s.labels.push_back({name, {last.c0, last.c1, last.r1 + 1, last.r1 + 50}, no_ink});
 }
 
