@@ -1,7 +1,7 @@
 // A seeded random walk of pointer events through the real handlers on the real GL window, checked
 // after every event against the screen model (oracle/model.h): what each branch of the two
 // routines paints, step by step, and so which cells keep what they showed. After every event the
-// window's picture must equal the model's over every pixel the menus can reach, with the label ink in
+// window's picture must equal the model's at every pixel of the window, with the label ink in
 // every cell, and the three flags and the messages must be the model's.
 //
 // MENU_WALK_SEED=N replays another walk; a failure prints the seed, the event and the ones before it.
