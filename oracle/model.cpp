@@ -436,18 +436,23 @@ int distance(const Box& b, int c, int r) {
   return std::max(dc, dr);
 }
 
+// How near a label's ink or a cell's fill must lie to what ran out of it to be named for it: less than
+// half a cell, so that ink where no label of the model lies (a row missing from the table) is not
+// taken for a neighbour's.
+constexpr int near_enough = 20;
+
 // Where the model's label in the slot puts its ink, in window pixels.
 Box ink_box(const Slot& s, const Ink& ink) { return {s.box.c0 + ink.c0, s.box.c0 + ink.c1, s.box.r0 + ink.r0, s.box.r0 + ink.r1}; }
 
 // Ink where no label of its own lies: of the label the model has drawn nearest to the pixel, if one
-// lies within a cell's height of it and is not the slot's own (`own`, or none).
+// lies near enough to it and is not the slot's own (`own`, or none).
 struct Label {
   const Slot* slot = nullptr;
   const Ink* ink = nullptr;
 };
 Label ink_from(const Model& m, int c, int r, const Slot* own) {
   Label best;
-  int best_d = bar().r1 - bar().r0 + 1;
+  int best_d = near_enough;
   auto nearer = [&](std::size_t s, const Ink* ink) {
     const int d = distance(ink_box(slots()[s], *ink), c, r);
     if (d < best_d) best = {&slots()[s], ink}, best_d = d;
@@ -462,10 +467,10 @@ Label ink_from(const Model& m, int c, int r, const Slot* own) {
 }
 
 // A fill that reaches past its cell: the cell of the model beside the pixel, in its row or its column
-// and within a cell's height of it, that the model paints in the colour observed there.
+// and near enough to it, that the model paints in the colour observed there.
 const Slot* fill_from(const Model& m, int c, int r, testkit::Pixel seen) {
   const Slot* best = nullptr;
-  int best_d = bar().r1 - bar().r0 + 1;
+  int best_d = near_enough;
   for (const Slot& s : slots()) {
     const Box& b = s.box;
     if (!(b.r0 <= r && r <= b.r1) && !(b.c0 <= c && c <= b.c1)) continue;
