@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace oracle;
+
 double floor_flush_ns = 0, floor_cell_ns = 0;
 
 void bare_flush() { glFlush(); }

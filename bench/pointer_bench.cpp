@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 using namespace testkit;
+using namespace oracle;
 
 namespace {
 

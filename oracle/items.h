@@ -1,10 +1,10 @@
 // Every item of the menus, one row each, written from how it behaves for a user and from how it looks:
-// its cell in window pixels and the ink of its label, where a user points at it, what a press on it
-// does and writes, and what the pointer resting on it lights and arms. The tests, the screen model and
-// the views of oracle take every item's place from here; item_test holds every item the model
-// lists (menu_model.h) to a row here and to a branch in each pointer routine. A new item is a row of its
-// own, and one in the middle of a menu moves the boxes of the rows below it; the screen model needs its
-// branch, and the in-process tests its painter beside the others in gl_window.h (docs/extending.md).
+// the ink of its label in its cell, what a press on it does and what it writes. Its cell in window
+// pixels, where a user points at it, its menu and what the pointer resting on it lights and arms follow
+// from its cell in menu_model.h and its menu's list there. The tests, the screen model and the views of
+// oracle take every item's place from here; item_test holds every item the model lists (menu_model.h)
+// to a row here and to a branch in each pointer routine. A new item is a row of its own
+// (docs/extending.md).
 #pragma once
 
 #include "literal_layout.h"
@@ -14,6 +14,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+namespace oracle {
 
 /* the three flags as one value, for tables of cases */
 struct Flags {
@@ -41,44 +43,71 @@ struct Place {
   int x, y;
 };
 
+/* a cell of the model in window pixels of the main window: a pixel shows the unit square below and right
+   of its corner, so the pixel column c shows world x c - 250, the pixel row r world y 249 - r */
+constexpr Box pixels(const Rect& r) {
+  return {r.x0 + world_half, r.x1 - 1 + world_half, world_half - r.y1, world_half - 1 - r.y0};
+}
+constexpr Place middle(const Box& b) { return {(b.c0 + b.c1 + 1) / 2, (b.r0 + b.r1 + 1) / 2}; }
+
+// The menu whose list (menu_model.h) holds the cell; the File menu for a cell no list holds, which
+// item_test names.
+inline Menu menu_of(const Cell& c) {
+  for (const Cell* e : edit_menu_items)
+    if (e == &c) return Menu::edit;
+  for (const Cell* s : submenu_items)
+    if (s == &c) return Menu::submenu;
+  return Menu::file;
+}
+// The state in which an item of the menu is on screen: its menu open, the submenu armed.
+inline Flags shown_in(Menu m) { return m == Menu::file ? file_open : m == Menu::submenu ? file_armed : edit_open; }
+
+// An item's row is what only a user can say of it: its cell, how its label's ink lies in the cell,
+// what a press does and what it writes. The rest follows from its cell and its menu's list.
 struct Item {
-  const Cell* cell;  // the model's cell
-  Menu menu;
-  literal::Box box;         // its cell in window pixels, both ends included
-  const literal::Ink* ink;  // its label as it lies in the cell
-  int x, y;                 // where a user points at it: a pixel inside its cell, off every edge
-  Flags open;               // the state in which it is on screen: its menu open, the submenu armed
+  const Cell* cell;     // the model's cell
+  Ink ink;              // its label as it lies in the cell: relative to the cell's top-left pixel
   OnPress press;
-  const char* message;     // what a press writes on standard output
-  Flags after_hover;       // the flags once the pointer rests on it
-  bool stays_lit_on_file;  // lit, then the pointer onto FILE: the open File menu repaints NEW > and EXIT only
+  const char* message;  // what a press writes on standard output
+  Menu menu = menu_of(*cell);
+  Box box = pixels(cell->rect);  // its cell in window pixels, both ends included
+  int x = middle(box).x, y = middle(box).y;  // where a user points at it: the middle of its cell
+  Flags open = shown_in(menu);  // the state in which it is on screen
+  // the flags once the pointer rests on it: NEW > arms the submenu
+  Flags after_hover = press == OnPress::shows_submenu ? file_armed : open;
+  // lit, then the pointer onto FILE: the open File menu repaints NEW > and EXIT only, every other
+  // File item keeps what it showed
+  bool stays_lit_on_file = menu == Menu::file && cell != &new_item && cell != &exit_item;
   Place at() const { return {x, y}; }
 };
 
-// pixel columns: File 0..99, Edit 100..199; rows: bar 0..49, then 50 a row
+// Ink: the black pixels' bounding box relative to the cell's top-left pixel and their count, in
+// Helvetica 18 from 10 pixels right of the cell's left edge on a baseline 10 above its bottom,
+// measured once on llvmpipe (a row written {"LABEL", 0, 0, 0, 0, 0} fails in picture_test with the
+// ink it found).
 // clang-format off
 inline const Item items[] = {
-    /* cell          menu           box (c0 c1 r0 r1)       ink                       x    y    open        press                  message              after hover  stays */
-    {&new_item,    Menu::file,    {0, 99, 50, 99},      &literal::new_ink,        50,   75, file_open,  OnPress::shows_submenu,  "",                   file_armed, false},
-    {&open_item,   Menu::file,    {0, 99, 100, 149},    &literal::open_ink,       50,  125, file_open,  OnPress::opens_window,   "\nOpen \n",          file_open,  true},
-    {&save_item,   Menu::file,    {0, 99, 150, 199},    &literal::save_ink,       50,  175, file_open,  OnPress::erases_submenu, "\nSave \n",          file_open,  true},
-    {&exit_item,   Menu::file,    {0, 99, 200, 249},    &literal::exit_ink,       50,  225, file_open,  OnPress::ends_program,   "\nExit \n",          file_open,  false},
-    {&sub_file,    Menu::submenu, {100, 199, 50, 99},   &literal::sub_file_ink,  150,   75, file_armed, OnPress::nothing_drawn,  "\nNew -> File\n",    file_armed, false},
-    {&sub_project, Menu::submenu, {100, 199, 100, 149}, &literal::project_ink,   150,  125, file_armed, OnPress::nothing_drawn,  "\nNew -> Project\n", file_armed, false},
-    {&undo_item,   Menu::edit,    {100, 199, 50, 99},   &literal::undo_ink,      150,   75, edit_open,  OnPress::lights_itself,  "\nUNDO\n",           edit_open,  false},
-    {&redo_item,   Menu::edit,    {100, 199, 100, 149}, &literal::redo_ink,      150,  125, edit_open,  OnPress::lights_itself,  "\nREDO\n",           edit_open,  false},
+    /* cell          ink                                       press                    message */
+    {&new_item,    {"NEW >",            11, 65, 26, 39, 266}, OnPress::shows_submenu,  ""},
+    {&open_item,   {"OPEN",             11, 59, 26, 39, 286}, OnPress::opens_window,   "\nOpen \n"},
+    {&save_item,   {"SAVE",             11, 58, 26, 39, 255}, OnPress::erases_submenu, "\nSave \n"},
+    {&exit_item,   {"EXIT",             11, 50, 26, 39, 202}, OnPress::ends_program,   "\nExit \n"},
+    {&sub_file,    {"FILE (submenu)",   11, 46, 26, 39, 190}, OnPress::nothing_drawn,  "\nNew -> File\n"},
+    {&sub_project, {"PROJECT",          11, 94, 26, 39, 432}, OnPress::nothing_drawn,  "\nNew -> Project\n"},
+    {&undo_item,   {"UNDO",             11, 62, 26, 39, 292}, OnPress::lights_itself,  "\nUNDO\n"},
+    {&redo_item,   {"REDO",             11, 59, 26, 39, 296}, OnPress::lights_itself,  "\nREDO\n"},
 };
 // clang-format on
 
 // The two headers of the bar, as the items are given: the cell, its pixels, its label and a place on it.
 struct Header {
   const Cell* cell;
-  literal::Box box;
-  const literal::Ink* ink;
-  Place at;
+  const Ink* ink;
+  Box box = pixels(cell->rect);
+  Place at = middle(box);
 };
-inline const Header file_bar{&file_header, literal::file_header, &literal::file_ink, {50, 25}};
-inline const Header edit_bar{&edit_header, literal::edit_header, &literal::edit_ink, {150, 25}};
+inline const Header file_bar{&file_header, &file_ink};
+inline const Header edit_bar{&edit_header, &edit_ink};
 inline constexpr Place background{400, 400};  // inside the window, far from the menus
 
 // The item's row, or nothing if it has none.
@@ -126,7 +155,7 @@ inline Place below(const Item& i) { return {i.x, i.box.r1 + 2}; }
 // The line between a cell and the one above it in its menu: along the cell's top, drawn left to
 // right, in world units (the pixel x shows world x - 250, the pixel row r world y 249 - r).
 inline testkit::Line line_above(const Item& below) {
-  const literal::Box& b = below.box;
+  const Box& b = below.box;
   return {b.c0 - 250, 250 - b.r0, b.c1 + 1 - 250, 250 - b.r0};
 }
 
@@ -136,3 +165,5 @@ inline const Item* item_at(Menu m, int col, int row) {
     if (i.menu == m && i.box.c0 <= col && col <= i.box.c1 && i.box.r0 <= row && row <= i.box.r1) return &i;
   return nullptr;
 }
+
+}  // namespace oracle

@@ -13,17 +13,21 @@
 #include <cstdlib>
 #include <string>
 
-namespace literal {
+namespace oracle {
+
+// The oracle is written on the kit's types: images, pixels, checks, probes.
+using namespace testkit;
+
 
 /* colours as the framebuffer holds them, each channel within one step */
 struct Bytes {
   int r, g, b;
 };
-inline constexpr Bytes gray{76, 76, 76};        // background, 0.3 of 255
-inline constexpr Bytes pressed{178, 178, 178};  // an open menu's header, 0.7 of 255
-inline constexpr Bytes blue{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
-inline constexpr Bytes white{255, 255, 255};
-inline constexpr Bytes black{0, 0, 0};
+inline constexpr Bytes gray_bytes{76, 76, 76};        // background, 0.3 of 255
+inline constexpr Bytes pressed_bytes{178, 178, 178};  // an open menu's header, 0.7 of 255
+inline constexpr Bytes blue_bytes{76, 76, 178};       // under the pointer: 0.3, 0.3, 0.7
+inline constexpr Bytes white_bytes{255, 255, 255};
+inline constexpr Bytes black_bytes{0, 0, 0};
 
 // within one step of each channel at the bits the picture was read at: one level at 8 bits
 inline bool near(testkit::Pixel p, Bytes b) {
@@ -31,17 +35,17 @@ inline bool near(testkit::Pixel p, Bytes b) {
          std::abs(p.g - b.g) <= testkit::channel_tolerance(p.bits.g) &&
          std::abs(p.b - b.b) <= testkit::channel_tolerance(p.bits.b);
 }
-inline bool is_ink(testkit::Pixel p) { return near(p, black); }
+inline bool is_ink(testkit::Pixel p) { return near(p, black_bytes); }
 inline std::string name(Bytes b) {
-  if (b.r == gray.r && b.b == gray.b) return "gray";
-  if (b.r == pressed.r) return "pressed gray";
-  if (b.b == blue.b && b.r == blue.r) return "blue";
-  if (b.r == white.r) return "white";
-  if (b.r == black.r) return "black";
+  if (b.r == gray_bytes.r && b.b == gray_bytes.b) return "gray";
+  if (b.r == pressed_bytes.r) return "pressed gray";
+  if (b.b == blue_bytes.b && b.r == blue_bytes.r) return "blue";
+  if (b.r == white_bytes.r) return "white";
+  if (b.r == black_bytes.r) return "black";
   return "?";
 }
 inline std::string name(testkit::Pixel p) {
-  for (Bytes b : {gray, pressed, blue, white, black})
+  for (Bytes b : {gray_bytes, pressed_bytes, blue_bytes, white_bytes, black_bytes})
     if (near(p, b)) return name(b);
   return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b);
 }
@@ -50,11 +54,10 @@ inline std::string name(testkit::Pixel p) {
 struct Box {
   int c0, c1, r0, r1;
 };
-inline constexpr Box file_header{0, 99, 0, 49};
-inline constexpr Box edit_header{100, 199, 0, 49};
-inline constexpr Box bar_filler{200, 499, 0, 49};
+inline constexpr Box file_header_box{0, 99, 0, 49};
+inline constexpr Box edit_header_box{100, 199, 0, 49};
+inline constexpr Box bar_filler_box{200, 499, 0, 49};
 constexpr Box file_row(int n) { return {0, 99, 50 * n, 50 * n + 49}; }     // row n of the File column, 1 under the bar
-inline constexpr Box menus{0, 199, 0, 249};  // the headers and the longest dropdown below them
 constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // row n under EDIT: the Edit items and the submenu
 
 // Strokes: a one-pixel line on the boundary between two columns (or rows) lands on whichever side
@@ -64,7 +67,8 @@ constexpr Box edit_row(int n) { return {100, 199, 50 * n, 50 * n + 49}; }  // ro
 inline int column_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box(testkit::Line{x0, y0, x1, y1}).c0; }
 inline int row_of(int x0, int y0, int x1, int y1) { return testkit::stroke_box(testkit::Line{x0, y0, x1, y1}).r0; }
 
-/* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count */
+/* label ink, relative to the top-left pixel of its cell: the black pixels' bounding box and count (the
+   items' inks are in their rows, items.h) */
 struct Ink {
   const char* text;
   int c0, c1, r0, r1, count;
@@ -75,15 +79,6 @@ struct Ink {
 // headers in Times Roman 24, from 10 pixels right of the cell's left edge, on a baseline 10 above its bottom
 inline constexpr Ink file_ink{"FILE (header)", 11, 59, 23, 39, 231};
 inline constexpr Ink edit_ink{"EDIT", 11, 64, 23, 39, 257};
-// items in Helvetica 18, the same insets
-inline constexpr Ink new_ink{"NEW >", 11, 65, 26, 39, 266};
-inline constexpr Ink open_ink{"OPEN", 11, 59, 26, 39, 286};
-inline constexpr Ink save_ink{"SAVE", 11, 58, 26, 39, 255};
-inline constexpr Ink exit_ink{"EXIT", 11, 50, 26, 39, 202};
-inline constexpr Ink sub_file_ink{"FILE (submenu)", 11, 46, 26, 39, 190};
-inline constexpr Ink project_ink{"PROJECT", 11, 94, 26, 39, 432};
-inline constexpr Ink undo_ink{"UNDO", 11, 62, 26, 39, 292};
-inline constexpr Ink redo_ink{"REDO", 11, 59, 26, 39, 296};
 inline constexpr Ink no_ink{"no label", 0, -1, 0, -1, 0};
 
 // The ink inside a cell, its edges left out (strokes lie there).
@@ -104,4 +99,4 @@ inline std::string describe(const Ink& i) {
          ", rows " + std::to_string(i.r0) + ".." + std::to_string(i.r1);
 }
 
-}  // namespace literal
+}  // namespace oracle

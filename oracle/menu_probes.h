@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <string>
 
-namespace testkit {
+namespace oracle {
+
+// The oracle is written on the kit's types: images, pixels, checks, probes.
+using namespace testkit;
 
 inline Area area(const Rect& r) { return {r.x0, r.x1, r.y0, r.y1}; }
 inline Line line(const Segment& s) { return {s.x0, s.y0, s.x1, s.y1}; }
@@ -45,4 +48,4 @@ inline Check probe_no_label(const Image& img, const Cell& cell) {
   return probe_no_label(img, std::string("no label \"") + cell.text + "\" in " + cell_name(cell), label_box(cell));
 }
 
-}  // namespace testkit
+}  // namespace oracle

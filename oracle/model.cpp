@@ -13,11 +13,6 @@ namespace {
 constexpr int size = 500;  // pixels a side of the main window; world units run from -250 to 250
 constexpr int half = size / 2;
 
-using literal::black;
-using literal::blue;
-using literal::gray;
-using literal::pressed;
-using literal::white;
 
 /* the layout, from the item table: the bar's headers and the items' cells, in window pixels */
 const Box& bar() { return file_bar.box; }  // the bar's rows: the headers are a bar high
@@ -75,7 +70,7 @@ const std::vector<Slot>& slots() {
   return all;
 }
 
-Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray), label_(slots().size(), nullptr) {}
+Model::Model() : colour_(static_cast<std::size_t>(size) * size, gray_bytes), label_(slots().size(), nullptr), drawn_(slots().size()) {}
 
 /* drawing steps: a fill covers the pixels whose centres lie inside, a line the pixels where this
    driver was measured to put it */
@@ -92,23 +87,27 @@ void Model::line(Bytes c, int x0, int y0, int x1, int y1) {
     for (int col = std::max(p.c0, 0); col <= std::min(p.c1, size - 1); ++col)
       colour_[static_cast<std::size_t>(r) * size + col] = c;
 }
+void Model::show_label(std::size_t slot, const Ink* ink) {
+  label_[slot] = ink;
+  if (std::find(drawn_[slot].begin(), drawn_[slot].end(), ink) == drawn_[slot].end()) drawn_[slot].push_back(ink);
+}
 void Model::cell(const Item& i, Bytes c) {
   fill(c, i.box);
-  label_[slot_of(i.box)] = i.ink;
+  show_label(slot_of(i.box), &i.ink);
 }
 
 /* the painters */
 void Model::print_file(Bytes c) {
-  fill(menu_drop ? pressed : c, file_bar.box);
-  label_[slot_of(file_bar.box)] = file_bar.ink;
-  line(black, split(), top_y(bar()), split(), bottom_y(bar()));  // the header divider
+  fill(menu_drop ? pressed_bytes : c, file_bar.box);
+  show_label(slot_of(file_bar.box), file_bar.ink);
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));  // the header divider
 }
 void Model::print_edit(Bytes c) {
-  fill(edit_drop ? pressed : c, edit_bar.box);
-  fill(white, bar_filler());
-  label_[slot_of(edit_bar.box)] = edit_bar.ink;
-  line(black, split(), top_y(bar()), split(), bottom_y(bar()));
-  line(gray, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
+  fill(edit_drop ? pressed_bytes : c, edit_bar.box);
+  fill(white_bytes, bar_filler());
+  show_label(slot_of(edit_bar.box), edit_bar.ink);
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
+  line(gray_bytes, split(), bottom_y(bar()), split(), bottom_y(file_column()));  // erases the File column's border
 }
 // An item's own painter: its cell, then the strokes of its own that NEW >, EXIT and REDO draw.
 // Each Edit item but the first draws the line along its top, between it and the item above.
@@ -116,54 +115,58 @@ void Model::print(const Item& i, Bytes c) {
   if (i.cell == &::exit_item) return print_exit(c);
   if (i.cell == &::redo_item) return print_redo(c);
   cell(i, c);
-  if (i.cell == &::new_item) line(black, split(), bottom_y(bar()), right_x(edit_bar.box), bottom_y(bar()));
+  if (i.cell == &::new_item) line(black_bytes, split(), bottom_y(bar()), right_x(edit_bar.box), bottom_y(bar()));
   if (i.menu == Menu::edit) line_on_top(i);
 }
 void Model::line_on_top(const Item& i) {
   if (&i == menu_rows(i.menu).front()) return;
   const testkit::Line l = line_above(i);
-  line(black, l.x0, l.y0, l.x1, l.y1);
+  line(black_bytes, l.x0, l.y0, l.x1, l.y1);
 }
 void Model::print_exit(Bytes c) {
   cell(row(::exit_item), c);
-  fill(gray, menu_rows(Menu::submenu).front()->box);  // the submenu's first cell
+  fill(gray_bytes, menu_rows(Menu::submenu).front()->box);  // the submenu's first cell
   separators();
-  line(black, split(), top_y(bar()), split(), bottom_y(file_column()));  // the File column's border
-  line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(file_column()));  // the File column's border
+  line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
 }
 void Model::print_redo(Bytes c) {
   const Item& r = row(::redo_item);
   fill(c, r.box);
-  fill(gray, file_column());
-  label_[slot_of(r.box)] = r.ink;
+  fill(gray_bytes, file_column());
+  // and every submenu cell below the Edit items, which the Edit items do not cover (paint_test holds
+  // the program to it)
+  for (const Item* sub : menu_rows(Menu::submenu))
+    if (sub->box.r0 > last_row(Menu::edit).box.r1) fill(gray_bytes, sub->box);
+  show_label(slot_of(r.box), &r.ink);
   line_on_top(r);
-  line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
+  line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));  // the Edit top, right to left
 }
 // Every File item white but `lit`, EXIT last: its lines go on top of the others' fills. The routines
 // paint them in orders of their own; the cells do not overlap, so the order shows only in the lines.
 void Model::file_items(const Cell* lit) {
   for (const Item* i : menu_rows(Menu::file))
-    if (i->cell != &::exit_item) print(*i, i->cell == lit ? blue : white);
-  print_exit(lit == &::exit_item ? blue : white);
+    if (i->cell != &::exit_item) print(*i, i->cell == lit ? blue_bytes : white_bytes);
+  print_exit(lit == &::exit_item ? blue_bytes : white_bytes);
 }
 void Model::edit_items(const Cell* lit, const std::vector<const Item*>& order) {
-  for (const Item* i : order) print(*i, i->cell == lit ? blue : white);
+  for (const Item* i : order) print(*i, i->cell == lit ? blue_bytes : white_bytes);
 }
 void Model::clearSubNew() {
-  print_file(white);
-  fill(gray, edit_column());
-  line(gray, split(), top_y(bar()), split(), bottom_y(bar()));
+  print_file(white_bytes);
+  fill(gray_bytes, edit_column());
+  line(gray_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
 }
 void Model::clearSubSave() {  // the column under EDIT, from the bar down to SAVE's bottom
-  print_file(white);
-  fill(gray, {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, row(::save_item).box.r1});
+  print_file(white_bytes);
+  fill(gray_bytes, {edit_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, row(::save_item).box.r1});
 }
 // the line along the top of each cell but the first, drawn left to right
 void Model::lines_between(Menu m) {
   const auto rows = menu_rows(m);
   for (std::size_t k = 1; k < rows.size(); ++k) {
     const testkit::Line l = line_above(*rows[k]);
-    line(black, l.x0, l.y0, l.x1, l.y1);
+    line(black_bytes, l.x0, l.y0, l.x1, l.y1);
   }
 }
 void Model::separators() { lines_between(Menu::file); }
@@ -172,29 +175,29 @@ void Model::separators() { lines_between(Menu::file); }
 void Model::submenu(const Cell* lit) {
   const auto rows = menu_rows(Menu::submenu);
   for (const Item* i : rows)
-    if (i->cell == lit) cell(*i, blue);
+    if (i->cell == lit) cell(*i, blue_bytes);
   for (const Item* i : rows)
-    if (i->cell != lit) cell(*i, white);
+    if (i->cell != lit) cell(*i, white_bytes);
   lines_between(Menu::submenu);
-  line(black, split(), top_y(rows.front()->box), split(), bottom_y(rows.back()->box));
+  line(black_bytes, split(), top_y(rows.front()->box), split(), bottom_y(rows.back()->box));
 }
 
 void Model::display() {
-  fill(gray, {0, size - 1, 0, size - 1});
-  print_file(white);
-  print_edit(white);
+  fill(gray_bytes, {0, size - 1, 0, size - 1});
+  print_file(white_bytes);
+  print_edit(white_bytes);
 }
 
 void Model::show(Flags f) {
   menu_drop = f.menu, edit_drop = f.edit, drop_new = f.sub;
   display();
   if (f.menu) {
-    for (const Item* i : menu_rows(Menu::file)) print(*i, white);
-    print_exit(white);
+    for (const Item* i : menu_rows(Menu::file)) print(*i, white_bytes);
+    print_exit(white_bytes);
     if (f.sub) submenu(nullptr);
   }
   if (f.edit)
-    for (const Item* i : menu_rows(Menu::edit)) print(*i, white);
+    for (const Item* i : menu_rows(Menu::edit)) print(*i, white_bytes);
 }
 
 namespace {
@@ -315,19 +318,19 @@ void Model::press(long long x, long long y) {
   if (const Item* i = press_branches()[branch].item) return press_item(*i);
   if (branch == file_header_branch) {
     edit_drop = 0, menu_drop = 1;
-    print_file(gray);
+    print_file(gray_bytes);
     file_items();
     separators();
-    line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+    line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
   } else if (branch == edit_header_branch) {
-    print_edit(pressed), edit_items(nullptr, bottom_up());
+    print_edit(pressed_bytes), edit_items(nullptr, bottom_up());
     menu_drop = 0, edit_drop = 1;
     lines_between(Menu::edit);
-    line(black, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
+    line(black_bytes, right_x(edit_bar.box), bottom_y(bar()), split(), bottom_y(bar()));
   } else {  // close the menus
     menu_drop = 0, edit_drop = 0;
-    print_edit(white), print_file(white);
-    fill(gray, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
+    print_edit(white_bytes), print_file(white_bytes);
+    fill(gray_bytes, {file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()});
   }
 }
 
@@ -362,17 +365,17 @@ void Model::hover(long long x, long long y) {
   ++hover_taken[branch];
   if (const Item* i = hover_branches()[branch].item) return hover_item(*i);
   if (branch == file_header_branch) {
-    print_file(blue), print_edit(white);
-    if (menu_drop) clearSubNew(), print(row(::new_item), white), print_exit(white);  // the others stay
+    print_file(blue_bytes), print_edit(white_bytes);
+    if (menu_drop) clearSubNew(), print(row(::new_item), white_bytes), print_exit(white_bytes);  // the others stay
     if (edit_drop) {
       menu_drop = 1, edit_drop = 0;
-      print_file(gray);
+      print_file(gray_bytes);
       file_items();
       separators();
-      line(black, split(), top_y(bar()), split(), bottom_y(bar()));
+      line(black_bytes, split(), top_y(bar()), split(), bottom_y(bar()));
     }
   } else if (branch == edit_header_branch) {
-    print_file(white), print_edit(blue);
+    print_file(white_bytes), print_edit(blue_bytes);
     if (menu_drop) edit_items(nullptr, menu_rows(Menu::edit)), menu_drop = 0, edit_drop = 1;
   } else {  // nothing
     drop_new = 0;
@@ -383,7 +386,7 @@ void Model::hover(long long x, long long y) {
       clearSubNew();
       edit_items(nullptr, menu_rows(Menu::edit));
     }
-    print_file(white), print_edit(white);
+    print_file(white_bytes), print_edit(white_bytes);
   }
 }
 
@@ -399,8 +402,10 @@ std::string place_of(int col, int row) {
   if (inside(bar_filler(), col, row)) return "the bar filler";
   if (inside(file_column(), col, row)) return "the File column";
   if (inside(edit_column(), col, row)) return "the column under EDIT";
-  return "the background";
+  return col > edit_bar.box.c1 ? "the background right of the menus" : "the background below the menus";
 }
+
+}  // namespace
 
 // The items the program lists that the table has no row for, said first: the model paints the menus
 // from the table, so with one missing it paints them as they were before it, and every cell from that
@@ -420,7 +425,73 @@ std::string rows_missing() {
   return out.str();
 }
 
+namespace {
+
 bool in_interior(const Box& b, int c, int r) { return b.c0 < c && c < b.c1 && b.r0 < r && r < b.r1; }
+
+// How far a pixel lies from a box, in pixels: 0 inside it.
+int distance(const Box& b, int c, int r) {
+  const int dc = c < b.c0 ? b.c0 - c : c > b.c1 ? c - b.c1 : 0;
+  const int dr = r < b.r0 ? b.r0 - r : r > b.r1 ? r - b.r1 : 0;
+  return std::max(dc, dr);
+}
+
+// How near a label's ink or a cell's fill must lie to what ran out of it to be named for it: less than
+// half a cell, so that ink where no label of the model lies (a row missing from the table) is not
+// taken for a neighbour's.
+constexpr int near_enough = 20;
+
+// Where the model's label in the slot puts its ink, in window pixels.
+Box ink_box(const Slot& s, const Ink& ink) { return {s.box.c0 + ink.c0, s.box.c0 + ink.c1, s.box.r0 + ink.r0, s.box.r0 + ink.r1}; }
+
+// Ink where no label of its own lies: of the label the model has drawn nearest to the pixel, if one
+// lies near enough to it and is not the slot's own (`own`, or none).
+struct Label {
+  const Slot* slot = nullptr;
+  const Ink* ink = nullptr;
+};
+Label ink_from(const Model& m, int c, int r, const Slot* own) {
+  Label best;
+  int best_d = near_enough;
+  auto nearer = [&](std::size_t s, const Ink* ink) {
+    const int d = distance(ink_box(slots()[s], *ink), c, r);
+    if (d < best_d) best = {&slots()[s], ink}, best_d = d;
+  };
+  // the labels on screen first, then any drawn before: ink outside its cell lasts when its cell is erased
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (&slots()[s] != own && m.label(s) != nullptr) nearer(s, m.label(s));
+  for (std::size_t s = 0; s < slots().size(); ++s)
+    if (&slots()[s] != own)
+      for (const Ink* ink : m.drawn(s)) nearer(s, ink);
+  return best;
+}
+
+// A fill that reaches past its cell: the cell of the model beside the pixel, in its row or its column
+// and near enough to it, that the model paints in the colour observed there.
+const Slot* fill_from(const Model& m, int c, int r, testkit::Pixel seen) {
+  const Slot* best = nullptr;
+  int best_d = near_enough;
+  for (const Slot& s : slots()) {
+    const Box& b = s.box;
+    if (!(b.r0 <= r && r <= b.r1) && !(b.c0 <= c && c <= b.c1)) continue;
+    if (!near(seen, m.at(b.c0 + 3, b.r0 + 3))) continue;  // a corner of the cell, away from its label and lines
+    const int d = distance(b, c, r);
+    if (d > 0 && d < best_d) best = &s, best_d = d;
+  }
+  return best;
+}
+
+std::string text_of(const Ink& ink) {
+  std::string text = ink.text;
+  if (const std::size_t paren = text.find(" ("); paren != std::string::npos) text.erase(paren);
+  return text;
+}
+std::string label_name(const Slot& s, const Ink& ink) { return "the label \"" + text_of(ink) + "\" (" + s.name + ")"; }
+// The painter of a cell, by the label the model shows in it, or by the cell where it shows none.
+std::string painter_name(const Model& m, const Slot& s) {
+  const Ink* ink = m.label(static_cast<std::size_t>(&s - slots().data()));
+  return ink != nullptr ? text_of(*ink) + "'s painter" : "the painter of the " + s.name;
+}
 
 }  // namespace
 
@@ -429,49 +500,78 @@ testkit::Check matches_model(const Model& m, const testkit::Image& img) {
     return testkit::Fail() << "the window is " << img.width << " x " << img.height << ", the model " << size << " x "
                            << size;
   struct Differs {
-    std::string place;
+    std::string place, cause;  // cause: a label or a fill that ran out of its cell, or nothing
     int col, row;
     Bytes want;
     testkit::Pixel seen;
     int count;
   };
   std::vector<Differs> found;
-  // within one step of each channel at the bits the picture was read at, as literal::near
+  // within one step of each channel at the bits the picture was read at, as near()
   const double tr = testkit::channel_tolerance(img.bits.r), tg = testkit::channel_tolerance(img.bits.g),
                tb = testkit::channel_tolerance(img.bits.b);
+  auto in_a_slot = [](int c, int r) {
+    for (const Slot& s : slots())
+      if (inside(s.box, c, r)) return true;
+    return false;
+  };
   auto look = [&](int c, int r) {
     const std::uint8_t* q = &img.rgb[(static_cast<std::size_t>(r) * size + c) * 3];
     const Bytes want = m.at(c, r);
     if (std::abs(q[0] - want.r) <= tr && std::abs(q[1] - want.g) <= tg && std::abs(q[2] - want.b) <= tb) return;
     const testkit::Pixel p = img.at(c, r);
-    if (literal::is_ink(p))  // a label's ink, held to the model's below
+    if (is_ink(p))  // a label's ink inside a cell with a label, held to the model's below
       for (std::size_t s = 0; s < slots().size(); ++s)
         if (m.label(s) != nullptr && in_interior(slots()[s].box, c, r)) return;
+    std::string cause;
+    if (!in_a_slot(c, r)) {  // outside every cell: what ran out of its cell to here
+      if (const Label from = is_ink(p) ? ink_from(m, c, r, nullptr) : Label{}; from.slot != nullptr)
+        cause = label_name(*from.slot, *from.ink) + " runs out of its cell";
+      else if (const Slot* filled = fill_from(m, c, r, p))
+        cause = painter_name(m, *filled) + ": its fill (" + name(p) + ") runs out of its cell";
+    }
     const std::string place = place_of(c, r);
     for (Differs& d : found)
-      if (d.place == place) {
+      if (d.place == place && d.cause == cause) {
         ++d.count;
         return;
       }
-    found.push_back({place, c, r, want, p, 1});
+    found.push_back({place, cause, c, r, want, p, 1});
   };
-  const Box dropdowns{file_bar.box.c0, edit_bar.box.c1, bar().r1 + 1, dropdown_bottom()};
-  for (int r = bar().r0; r <= bar().r1; ++r)
+  for (int r = 0; r < size; ++r)
     for (int c = 0; c < size; ++c) look(c, r);
-  for (int r = dropdowns.r0; r <= dropdowns.r1; ++r)
-    for (int c = dropdowns.c0; c <= dropdowns.c1; ++c) look(c, r);
-  std::ostringstream text;
-  for (const Differs& d : found)
-    text << "\n  " << d.place << ": " << d.count << " pixels differ from the model, the first at (" << d.col << ", "
-         << d.row << "): expected " << literal::name(d.want) << ", observed " << literal::name(d.seen);
-  for (std::size_t s = 0; s < slots().size(); ++s) {
-    const Ink& want = m.label(s) != nullptr ? *m.label(s) : literal::no_ink;
-    const Ink got = literal::ink_in(img, slots()[s].box);
-    if (!(got == want))
-      text << "\n  the " << slots()[s].name << ": expected " << want.text << ", observed " << literal::describe(got);
+  std::ostringstream causes, text;
+  for (const Differs& d : found) {
+    if (d.cause.empty())
+      text << "\n  " << d.place << ": " << d.count << " pixels differ from the model, the first at (" << d.col << ", "
+           << d.row << "): expected " << name(d.want) << ", observed " << name(d.seen);
+    else
+      causes << "\n  " << d.cause << " into " << d.place << ": " << d.count << " pixels, the first at (" << d.col
+             << ", " << d.row << "), where the model has " << name(d.want);
   }
-  if (text.str().empty()) return testkit::Pass();
-  return testkit::Fail() << "the window differs from the model:" << rows_missing() << text.str();
+  for (std::size_t s = 0; s < slots().size(); ++s) {
+    const Ink& want = m.label(s) != nullptr ? *m.label(s) : no_ink;
+    const Ink got = ink_in(img, slots()[s].box);
+    if (got == want) continue;
+    // ink where the slot's own label puts none: a neighbour's label that ran into it
+    const Slot& slot = slots()[s];
+    Label from;
+    int first_c = 0, first_r = 0;
+    const Box own = m.label(s) != nullptr ? ink_box(slot, want) : Box{0, -1, 0, -1};
+    for (int r = slot.box.r0 + 1; r < slot.box.r1 && from.slot == nullptr; ++r)
+      for (int c = slot.box.c0 + 1; c < slot.box.c1 && from.slot == nullptr; ++c)
+        if (is_ink(img.at(c, r)) && distance(own, c, r) > 0) {
+          from = ink_from(m, c, r, &slot);
+          first_c = c, first_r = r;
+        }
+    if (from.slot != nullptr && (m.label(s) == nullptr || distance(own, first_c, first_r) > 2))
+      causes << "\n  " << label_name(*from.slot, *from.ink)
+             << " runs out of its cell into the " << slot.name << ", the first of its ink at (" << first_c << ", "
+             << first_r << ")";
+    text << "\n  the " << slot.name << ": expected " << want.text << ", observed " << describe(got);
+  }
+  if (causes.str().empty() && text.str().empty()) return testkit::Pass();
+  return testkit::Fail() << "the window differs from the model:" << rows_missing() << causes.str() << text.str();
 }
 
 }  // namespace oracle

@@ -16,10 +16,6 @@
 
 namespace oracle {
 
-using literal::Box;
-using literal::Bytes;
-using literal::Ink;
-
 /* the branches of the two routines, in their order: the headers', one for each item of the table in
    its menu's place, and the last one, which closes the menus (mouse_func) or takes nothing (hover) */
 struct Branch {
@@ -46,7 +42,7 @@ class Model {
   int menu_drop = 0, edit_drop = 0, drop_new = 0;
   std::string out;     // what the last event wrote
   int windows = 0;     // Open windows made
-  bool ended = false;  // EXIT pressed: the program has ended
+  bool ended = false;  // EXIT pressed_bytes: the program has ended
   Taken press_taken = Taken(press_branches().size());
   Taken hover_taken = Taken(hover_branches().size());
 
@@ -64,10 +60,15 @@ class Model {
   // What the window shows: a colour at every pixel, and the label in each slot.
   Bytes at(int col, int row) const { return colour_[static_cast<std::size_t>(row) * 500 + col]; }
   const Ink* label(std::size_t slot) const { return label_[slot]; }
+  // Every label drawn in the slot so far: ink that ran out of its cell stays where no fill reaches.
+  const std::vector<const Ink*>& drawn(std::size_t slot) const { return drawn_[slot]; }
 
  private:
   std::vector<Bytes> colour_;
   std::vector<const Ink*> label_;
+  std::vector<std::vector<const Ink*>> drawn_;
+
+  void show_label(std::size_t slot, const Ink* ink);
 
   void fill(Bytes c, const Box& b);
   void line(Bytes c, int x0, int y0, int x1, int y1);  // world units, as the stroke is drawn
@@ -89,9 +90,14 @@ class Model {
   void line_on_top(const Item& i);  // an Edit item's line along its top, for each but the first
 };
 
-// The window's picture equals the model's over every pixel the menus can reach (the bar and the
-// dropdown area), each channel within one step, with each cell's label ink as the model has it. On
-// failure it names each place that differs: the cell, its first differing pixel and how many differ.
+// The window's picture equals the model's at every pixel of the window, each channel within one step,
+// with each cell's label ink as the model has it. On failure it names first each label or fill that ran
+// out of its cell and the cell or part of the window it ran into, then each place that differs: the
+// cell, its first differing pixel and how many differ. The judge of one picture after one event.
 testkit::Check matches_model(const Model& m, const testkit::Image& img);
+
+// The items of the model's lists (menu_model.h) that have no row in the item table, one line each
+// naming the item and its list: "" when every item has its row.
+std::string rows_missing();
 
 }  // namespace oracle

@@ -1,6 +1,23 @@
 #include "scenario.h"
 
-namespace testkit {
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace oracle {
+
+static std::string flags_text(Flags f) {
+  std::ostringstream out;
+  out << f;
+  return out.str();
+}
+
+// A message on one line: its line feeds written as \n.
+static std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return out;
+}
 
 // The way over the bar from one header to the other, from outside the window: each of the leftovers
 // that a motion from one header onto the other leaves lasts until the next motion on the header.
@@ -51,13 +68,52 @@ static Check only_the_bar(const Image& i) {
       .result();
 }
 
-// The way from NEW > into the submenu's first cell: straight across into the column under EDIT first,
-// when NEW > is not in the submenu's first row, so that the way crosses no File item above NEW >
-// (whose band shares the corner with NEW >'s and comes first).
-static std::vector<PixelPos> into_the_submenu() {
-  const Item &from = row(new_item), &to = row(sub_file);
-  if (from.y == to.y) return {};
-  return {{to.x, from.y}};
+namespace {
+
+bool in_box(const Box& b, PixelPos p) { return b.c0 <= p.col && p.col <= b.c1 && b.r0 <= p.row && p.row <= b.r1; }
+bool in_column(const Header& h, PixelPos p) { return h.box.c0 <= p.col && p.col <= h.box.c1; }
+bool below_bar(PixelPos p) { return p.row > file_bar.box.r1; }
+
+// Whether the straight way from `a` to `b` passes over the cell of an item that holds neither end.
+bool crosses_another(PixelPos a, PixelPos b) {
+  const int n = std::max(std::abs(b.col - a.col), std::abs(b.row - a.row));
+  for (int k = 1; k < n; ++k) {
+    const PixelPos p{a.col + (b.col - a.col) * k / n, a.row + (b.row - a.row) * k / n};
+    for (const Item& i : items)
+      if (in_box(i.box, p) && !in_box(i.box, a) && !in_box(i.box, b)) return true;
+  }
+  return false;
+}
+bool along_a_column(PixelPos a, PixelPos b) {
+  return a.col == b.col || (in_column(file_bar, a) && in_column(file_bar, b)) ||
+         (in_column(edit_bar, a) && in_column(edit_bar, b));
+}
+// A leg a user's pointer may take: along a column, or straight across nothing but its ends.
+bool fine(PixelPos a, PixelPos b) { return along_a_column(a, b) || !crosses_another(a, b); }
+
+std::vector<PixelPos> corners(PixelPos from, std::vector<PixelPos> way) {
+  std::vector<PixelPos> out;
+  for (const PixelPos& p : way)
+    if (!(p.col == from.col && p.row == from.row) && !(!out.empty() && out.back().col == p.col && out.back().row == p.row))
+      out.push_back(p);
+  return out;
+}
+
+}  // namespace
+
+std::vector<PixelPos> route(PixelPos from, PixelPos to) {
+  const bool window = 0 <= from.col && from.col < window_size && 0 <= from.row && from.row < window_size;
+  if (!window || along_a_column(from, to)) return {to};
+  // into the submenu: down or up the File column to the row of the item that opens it, across, then
+  // along the column under EDIT
+  if (in_column(file_bar, from) && in_column(edit_bar, to) && below_bar(to))
+    for (const Item& opener : items)
+      if (opener.press == OnPress::shows_submenu)
+        return corners(from, {{from.col, opener.y}, {to.col, opener.y}, to});
+  if (!crosses_another(from, to)) return {to};
+  const PixelPos row_first{to.col, from.row}, column_first{from.col, to.row};
+  if (fine(from, row_first) && fine(row_first, to)) return corners(from, {row_first, to});
+  return corners(from, {column_first, to});
 }
 
 std::vector<Step> leftover_steps() {
@@ -78,7 +134,7 @@ std::vector<Step> leftover_steps() {
        save_stays_lit,
        {{-20, row(save_item).y}, {-20, file_bar.at.y}}},
       {"rest on NEW >", Act::move, row(new_item).at()},
-      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit, into_the_submenu()},
+      {"into the submenu: NEW > stays lit", Act::move, row(sub_file).at(), "", new_stays_lit},
       {"press NEW >: the header divider is gone", Act::press, row(new_item).at(), "", no_header_divider},
       {"covered and uncovered: only the bar", Act::cover, {-50, window_size / 2}, "", only_the_bar},
       {"onto OPEN: the dropdown is back", Act::move, row(open_item).at()},
@@ -125,7 +181,12 @@ Session::Session(XSession& x, Child& menu, Window w)
 void Session::move(PixelPos p) {
   x_.move(w_, p.col, p.row);
   const bool inside = 0 <= p.col && p.col < window_size && 0 <= p.row && p.row < window_size;
-  if (inside && !(at_ && at_->col == p.col && at_->row == p.row)) model_.hover(p.col, p.row);
+  if (inside && !(at_ && at_->col == p.col && at_->row == p.row)) {
+    const std::string& branch = hover_branches()[model_.hover_branch(p.col, p.row)].name;
+    if (way_.empty() || way_.back() != branch) way_.push_back(branch);
+    if (way_.size() > 8) way_.erase(way_.begin());
+    model_.hover(p.col, p.row);
+  }
   if (inside)
     at_ = p;
   else
@@ -172,6 +233,19 @@ Check Session::play(const Step& step, milliseconds timeout) {
 }
 
 Check Session::act(const Step& step, milliseconds timeout) {
+  // A press that must write a message, where the model says the way there has left the menus in a
+  // state in which no branch writes it: the way is wrong, not the program, and the press is not sent.
+  if (step.act == Act::press && !step.message.empty()) {
+    const Branch& b = press_branches()[model_.press_branch(step.x, step.y)];
+    if (b.item == nullptr || step.message != b.item->message) {
+      std::string passed;
+      for (const std::string& w : way_) passed += (passed.empty() ? "" : ", ") + w;
+      return Fail() << step.name << ": the way here leaves " << flags_text(model_.flags()) << ", in which a press at ("
+                    << step.x << ", " << step.y << ") takes mouse_func's branch \"" << b.name << "\", not one that writes \""
+                    << escaped(step.message) << "\": the way to it is wrong, not the program; the pointer's last places, by the branch hover took: "
+                    << (passed.empty() ? "none" : passed);
+    }
+  }
   const std::size_t from = menu_.output().size();
   View stays = step.stays;
   if (step.act == Act::press) {
@@ -189,12 +263,12 @@ Check Session::act(const Step& step, milliseconds timeout) {
     }
   }
   if (!step.message.empty() && !menu_.wait_output(step.message, timeout, from))
-    return Fail() << step.name << ": expected the message \"" << step.message << "\", the program wrote \""
-                  << menu_.output().substr(from) << "\"";
+    return Fail() << step.name << ": expected the message \"" << escaped(step.message) << "\", the program wrote \""
+                  << escaped(menu_.output().substr(from)) << "\"";
   if (!step.seen) return Pass();
   auto r = shows_model(timeout, stays);
   if (!r) return Fail() << step.name << ": " << r.message();
   return r;
 }
 
-}  // namespace testkit
+}  // namespace oracle

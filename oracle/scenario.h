@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace testkit {
+namespace oracle {
 
 using View = std::function<Check(const Image&)>;
 
@@ -51,6 +51,13 @@ struct Step {
   // straight way would repaint first, for steps that show what one motion leaves on screen.
   std::vector<PixelPos> via;
 };
+
+// The corners of a way from one place of the window to another that stays inside the open menus,
+// from the item table, the place it ends at included: straight where that crosses no item's cell but
+// the two it joins, or along a column (which lights the items on the way, as a user's pointer does);
+// from the File column into the column under EDIT along the row of the item that opens the submenu,
+// then down or up the column; else along the row first, then the column, or the other way round.
+std::vector<PixelPos> route(PixelPos from, PixelPos to);
 
 // The everyday path: onto FILE, press, rest on NEW >, onto PROJECT, press, press the background.
 std::vector<Step> typical_sequence();
@@ -97,7 +104,8 @@ class Session {
   Window w_;
   oracle::Model model_;
   std::optional<PixelPos> at_;  // where the pointer is, in the window's pixels, if known
-  bool kept_ = false;           // whether the last cover left the picture as it was
+  bool kept_ = false;             // whether the last cover left the picture as it was
+  std::vector<std::string> way_;  // the last hover branches the model took, in turn
   Image last_;
 };
 
@@ -113,4 +121,4 @@ inline void move_to(XSession& x, Window w, Place p) { x.move(w, p.x, p.y); }
 // Waits until the window shows the view; the last failure if it never does.
 Check wait_view(XSession& x, Window w, const View& view, milliseconds timeout, Image* last = nullptr);
 
-}  // namespace testkit
+}  // namespace oracle

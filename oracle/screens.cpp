@@ -5,7 +5,7 @@
 #include "items.h"
 #include "menu_probes.h"
 
-namespace testkit {
+namespace oracle {
 
 void Shows::add(const Check& r) {
   if (!r) failures_ += std::string("\n") + r.message();
@@ -101,7 +101,7 @@ Shows& Shows::rest_background() {
   for (const Left& l : left)
     add(Fail() << "left on screen in " << l.place << ", which this view does not show: "
                                       << l.count << " pixels not background gray, the first at (" << l.first.col << ", "
-                                      << l.first.row << "): expected " << describe(background_gray) << ", observed "
+                                      << l.first.row << "): expected " << testkit::describe(background_gray) << ", observed "
                                       << describe(l.seen));
   return *this;
 }
@@ -224,4 +224,4 @@ Check bar_only(const Image& img) {
   return s.rest_background();
 }
 
-}  // namespace testkit
+}  // namespace oracle

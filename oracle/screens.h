@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace testkit {
+namespace oracle {
 
 // Every failing probe of a group is reported, with the group's name.
 class Shows {
@@ -69,4 +69,4 @@ Check edit_menu_open(const Image& img);  // as a click on EDIT leaves it
 // The bare bar on background, no menu shown: the first frame, and what a click on the background leaves.
 Check bar_only(const Image& img);
 
-}  // namespace testkit
+}  // namespace oracle

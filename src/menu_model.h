@@ -31,6 +31,7 @@ inline constexpr int bar_y1  = world_half;         // top of the bar
 inline constexpr int bar_y0  = bar_y1 - cell_h;    // bottom of the bar, top of the dropdowns
 constexpr int row_y0(int row) { return bar_y0 - row * cell_h; }  // rows 1, 2, ... hang below the bar
 constexpr int row_y1(int row) { return row_y0(row) + cell_h; }
+constexpr Rect dropdown_row(int row) { return {file_x0, edit_x1, row_y0(row), row_y1(row)}; }  // row `row`, both columns wide
 inline constexpr int file_rows   = 4;                  // NEW >, OPEN, SAVE, EXIT: the longest dropdown
 inline constexpr int dropdown_y0 = row_y0(file_rows);  // bottom of the File column and of the column under EDIT
 
@@ -46,13 +47,14 @@ inline constexpr float clear_alpha               = 0.0f;  // alpha of the window
 inline void* const header_font = GLUT_BITMAP_TIMES_ROMAN_24;  // "FILE" and "EDIT" on the bar
 inline void* const item_font   = GLUT_BITMAP_HELVETICA_18;    // every dropdown and submenu label
 
-/* cells: a rectangle and its label, drawn from (x0 + label_inset, y0 + label_inset) */
+/* cells: a rectangle and its label, drawn from (x0 + left_inset, y0 + label_inset) */
 inline constexpr int label_inset = 10;
 struct Cell {
   Rect        rect;
   const char* text;
   void*       font;
-  int label_x() const { return rect.x0 + label_inset; }
+  int         left_inset = label_inset;  // a label too wide for the usual inset may start nearer the left edge
+  int label_x() const { return rect.x0 + left_inset; }
   int label_y() const { return rect.y0 + label_inset; }
 };
 
@@ -60,6 +62,7 @@ inline constexpr Rect file_column_rect = {file_x0, split_x, dropdown_y0, bar_y0}
 inline constexpr Rect edit_column_rect = {split_x, edit_x1, dropdown_y0, bar_y0};  // under the Edit header
 inline constexpr Rect dropdown_area    = {file_x0, edit_x1, dropdown_y0, bar_y0};  // all either menu paints below the bar
 inline constexpr Rect bar_filler       = {edit_x1, world_half, bar_y0, bar_y1};    // always white
+inline constexpr Rect bar_rect         = {file_x0, world_half, bar_y0, bar_y1};    // the whole bar: the headers and the filler
 inline constexpr int  submenu_rows     = 2;                                        // FILE, PROJECT: rows 1 .. 2 under EDIT
 inline constexpr Rect submenu_rect     = {split_x, edit_x1, row_y0(submenu_rows), row_y1(1)};  // every submenu cell
 inline constexpr Rect save_clear_rect  = {split_x, edit_x1, row_y0(3), bar_y0};    // what clearSubSave erases: down to SAVE's bottom
@@ -106,11 +109,11 @@ constexpr bool in(Band b, long long v) { return b.lo <= v && v <= b.hi; }
 
 inline constexpr Band file_column = x_band(file_column_rect);
 inline constexpr Band edit_column = x_band(edit_column_rect);
-inline constexpr Band bar_row     = {bar_y0, bar_y1};
-inline constexpr Band row1        = {row_y0(1), row_y1(1)};
-inline constexpr Band row2        = {row_y0(2), row_y1(2)};
-inline constexpr Band row3        = {row_y0(3), row_y1(3)};
-inline constexpr Band row4        = {row_y0(4), row_y1(4)};
+inline constexpr Band bar_row     = y_band(bar_rect);
+inline constexpr Band row1        = y_band(dropdown_row(1));
+inline constexpr Band row2        = y_band(dropdown_row(2));
+inline constexpr Band row3        = y_band(dropdown_row(3));
+inline constexpr Band row4        = y_band(dropdown_row(4));
 
 /* pointer mapping: window pixels (origin top-left, y down) to world units */
 struct WorldPoint { long long x, y; };

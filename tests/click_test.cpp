@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 using namespace testkit;
+using namespace oracle;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace testkit;
+using namespace oracle;
 
 inline constexpr milliseconds patience{10000};
 // where the main window asks to open, on the screen
@@ -46,9 +47,12 @@ class E2eTest : public ::testing::Test {
     }
   }
 
-  // Each step, and after it the window as the model paints it after the same events.
+  // Each step, and after it the window as the model paints it after the same events. The first step
+  // that fails ends the session there, named (ASSERT_NO_FATAL_FAILURE(play(...)) ends the test too):
+  // every later step starts from a screen the model does not have and would only wait out its patience.
   void play(const std::vector<Step>& steps) {
-    for (const Step& step : steps) EXPECT_TRUE(session->play(step, patience));
+    for (std::size_t k = 0; k < steps.size(); ++k)
+      ASSERT_TRUE(session->play(steps[k], patience)) << "stopped at step " << k + 1 << " of " << steps.size();
   }
 
   XSession x;

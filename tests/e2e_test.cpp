@@ -5,18 +5,18 @@
 #include <sys/wait.h>
 
 TEST_F(E2eTest, TypicalSequence) {
-  play(typical_sequence());
+  ASSERT_NO_FATAL_FAILURE(play(typical_sequence()));
   EXPECT_EQ(menu->output(), "\nNew -> Project\n");
 }
 
 // The tour's route past every cell that stays painted on purpose.
 TEST_F(E2eTest, WhatStaysPaintedOnPurpose) {
-  play(leftover_steps());
+  ASSERT_NO_FATAL_FAILURE(play(leftover_steps()));
   EXPECT_EQ(menu->output(), "");
 }
 
 TEST_F(E2eTest, EditMenuAndSwitchingMenusByMovingOntoTheOtherHeader) {
-  play(edit_visit());
+  ASSERT_NO_FATAL_FAILURE(play(edit_visit()));
   EXPECT_EQ(menu->output(), "\nUNDO\n\nREDO\n");
 
   // straight from one header onto the other and back, with no way round
@@ -92,7 +92,7 @@ TEST_F(E2eTest, OpenMakesANewWindowEachPress) {
 }
 
 TEST_F(E2eTest, ExitEndsTheProgramWithStatusZero) {
-  play(exit_steps());
+  ASSERT_NO_FATAL_FAILURE(play(exit_steps()));
   const auto status = menu->wait_exit(patience);
   ASSERT_TRUE(status) << "still running";
   EXPECT_TRUE(WIFEXITED(*status));

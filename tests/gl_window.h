@@ -18,15 +18,22 @@
 #include <ostream>
 #include <string>
 
+using namespace oracle;  // the item table, the model and the views, for every in-process test
+
 int test_window();  // the window's GLUT id
 
-// Each test starts from the program's start state: all flags 0, the window cleared to background.
+std::string half_done();
+
+// Each test starts from the program's start state: all flags 0, the window cleared to background. An
+// item the model lists without its row in the item table or its painter here fails every test first,
+// by its name, before any cell the test then finds different.
 class GlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     menu_drop = edit_drop = drop_new = 0;
     glutSetWindow(test_window());
     glClear(GL_COLOR_BUFFER_BIT);
+    if (const std::string h = half_done(); !h.empty()) ADD_FAILURE() << "a new item is half done:" << h;
   }
   static testkit::Image shot() { return testkit::read_front_buffer(); }
 };
@@ -51,6 +58,17 @@ inline Painter painter(const Item& i) {
   for (const Row& r : painters)
     if (r.cell == i.cell) return r.paint;
   return nullptr;
+}
+
+// What a new item still lacks in the oracle and here, one line each: its row in the item table, and
+// for a File or Edit item its painter above.
+inline std::string half_done() {
+  std::string out = oracle::rows_missing();
+  for (const Item& i : items)
+    if (i.menu != Menu::submenu && painter(i) == nullptr)
+      out += std::string("\n  \"") + i.cell->text + "\" has no painter in painter() (tests/gl_window.h), so the tests "
+             "that paint the menus item by item leave it out: add its painter there";
+  return out;
 }
 
 // The screen a state shows before a pointer event: the bar, and the open menu as a click leaves it,

@@ -12,6 +12,7 @@
 #include <functional>
 
 using namespace testkit;
+using namespace oracle;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <sstream>
 
 using namespace testkit;
+using namespace oracle;
 
 namespace {
 
@@ -174,4 +175,34 @@ TEST_F(ItemTest, HoverHasABranchForEveryItemTheModelLists) {
   }
   for (const std::string& m : branches_missed("hover", listed, took, std::vector<bool>(listed.size(), true)))
     ADD_FAILURE() << m;
+}
+
+// Every label fits its cell, its edges kept free for the lines: measured by drawing the label alone on
+// the cleared window where the program draws it, so that ink past the cell's edge is seen wherever it
+// lands. The verdict needs nothing else of a window.
+TEST_F(ItemTest, EveryLabelFitsItsCell) {
+  std::vector<const Cell*> cells = {&file_header, &edit_header};
+  for (const Listed& l : listed_items()) cells.push_back(l.cell);
+  for (const Cell* c : cells) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    label(black, *c);
+    glFinish();
+    const Image img = read_front_buffer();
+    int c0 = img.width, c1 = -1, r0 = img.height, r1 = -1;
+    for (int r = 0; r < img.height; ++r)
+      for (int col = 0; col < img.width; ++col)
+        if (matches(img.at(col, r), black)) c0 = std::min(c0, col), c1 = std::max(c1, col), r0 = std::min(r0, r), r1 = std::max(r1, r);
+    ASSERT_GE(c1, c0) << '"' << c->text << "\" drew no ink";
+    // the cell in window pixels, both ends included (pixel column c shows world x c - 250)
+    const int x0 = c->rect.x0 + world_half, x1 = c->rect.x1 - 1 + world_half;
+    const int y0 = world_half - c->rect.y1, y1 = world_half - 1 - c->rect.y0;
+    const int from = c->label_x() + world_half - x0;  // the inset, in pixels from the cell's left column
+    EXPECT_TRUE(x0 < c0 && c1 < x1)
+        << '"' << c->text << "\" does not fit its cell: its ink is " << c1 - c0 + 1 << " px wide, from column " << c0 - x0
+        << " of its cell to column " << c1 - x0 << ", and its cell (" << x1 - x0 + 1 << " px wide, its edges kept for the "
+        << "lines) leaves " << x1 - x0 - from << " px at its inset of " << from << " px: shorten the label or give its "
+        << "Cell a smaller left_inset (docs/extending.md)";
+    EXPECT_TRUE(y0 < r0 && r1 < y1) << '"' << c->text << "\" runs out of its cell at the top or the bottom: its ink lies in rows "
+                                    << r0 - y0 << ".." << r1 - y0 << " of its cell, which has rows 0.." << y1 - y0;
+  }
 }

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace oracle;
+
 using testkit::read_file;
 
 // The text from the line `heading` to the next line that starts with `next` (or the end); "" if no
@@ -31,14 +33,80 @@ std::string section(const std::string& text, const std::string& heading, const s
   return out;
 }
 
-// The manual page's tagged paragraphs in a part of it: the words of each `.B` line that follows `.TP`.
+// A roff request's arguments as roff splits them: at spaces, but not inside double quotes or after
+// a backslash ("\ " a space, "\-" a minus).
+std::vector<std::string> arguments(const std::string& rest) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '"') {
+      quoted = !quoted, any = true;
+    } else if (c == '\\' && i + 1 < rest.size()) {
+      cur += rest[++i], any = true;
+    } else if (c == ' ' && !quoted) {
+      if (any) out.push_back(cur);
+      cur.clear(), any = false;
+    } else {
+      cur += c, any = true;
+    }
+  }
+  if (any) out.push_back(cur);
+  return out;
+}
+
+// The words a line of roff sets in bold or italics: the whole of a .B or .I line, the bold and italic
+// arguments of .BR, .RB, .IR, .RI, .BI and .IB (which alternate their fonts), each without the
+// punctuation roff sets after it in roman.
+std::vector<std::string> emphasised(const std::string& line) {
+  static const char* const macros[] = {".B", ".I", ".BR", ".RB", ".IR", ".RI", ".BI", ".IB"};
+  const std::size_t space = line.find(' ');
+  const std::string macro = line.substr(0, space);
+  if (std::find(std::begin(macros), std::end(macros), macro) == std::end(macros) || space == std::string::npos) return {};
+  const std::vector<std::string> args = arguments(line.substr(space + 1));
+  if (macro == ".B" || macro == ".I") {
+    std::string all;
+    for (const std::string& a : args) all += (all.empty() ? "" : " ") + a;
+    return {all};
+  }
+  std::vector<std::string> out;
+  for (std::size_t k = 0; k < args.size(); ++k)
+    if (macro[1 + k % 2] != 'R') out.push_back(args[k]);
+  return out;
+}
+
+// The names a part of the manual page sets in bold or italics, as a reader takes them: a run of them
+// with commas or "or" in it names each, as ".B FILE, PROJECT or TEMPLATE" does.
+std::vector<std::string> names_in(const std::string& part) {
+  std::istringstream in(part);
+  std::vector<std::string> out;
+  std::string line;
+  while (std::getline(in, line))
+    for (std::string run : emphasised(line)) {
+      for (const std::string& sep : {std::string(", "), std::string(" or "), std::string(" and ")})
+        for (std::size_t at; (at = run.find(sep)) != std::string::npos;) run.replace(at, sep.size(), "\n");
+      std::istringstream names(run);
+      for (std::string name; std::getline(names, name);) {
+        while (!name.empty() && std::string(",.;:").find(name.back()) != std::string::npos) name.pop_back();
+        if (!name.empty()) out.push_back(name);
+      }
+    }
+  return out;
+}
+
+// The manual page's tagged paragraphs in a part of it: the emphasised words of the line that follows
+// each `.TP`.
 std::vector<std::string> tags(const std::string& part) {
   std::istringstream in(part);
   std::vector<std::string> out;
   std::string line;
   bool after_tp = false;
   while (std::getline(in, line)) {
-    if (after_tp && line.rfind(".B ", 0) == 0) out.push_back(line.substr(3));
+    if (after_tp) {
+      const std::vector<std::string> e = emphasised(line);
+      if (!e.empty()) out.push_back(e.front());
+    }
     after_tp = line == ".TP";
   }
   return out;
@@ -104,6 +172,40 @@ TEST(ListsTest, TheReadmeNamesEveryItem) {
                       << ": say there what it does";
 }
 
+// The README's first sentence names every item, each menu's in its order: the File items after
+// "FILE", the submenu's after "NEW >" once more, the Edit items after "EDIT".
+TEST(ListsTest, TheReadmesFirstSentenceNamesEveryItemInItsMenusOrder) {
+  const std::size_t title = readme.find("\n\n");
+  ASSERT_NE(title, std::string::npos) << "README.md has no paragraph after its title";
+  std::string sentence;
+  bool quoted = false;
+  for (std::size_t i = title + 2; i < readme.size(); ++i) {
+    const char c = readme[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && c == '.' && (i + 1 == readme.size() || readme[i + 1] == ' ' || readme[i + 1] == '\n')) break;
+    sentence += c;
+  }
+  struct Order {
+    Menu menu;
+    std::string after;  // the quoted name its items follow
+  };
+  for (const Order& o : {Order{Menu::file, "FILE"}, Order{Menu::submenu, "NEW >"}, Order{Menu::edit, "EDIT"}}) {
+    std::size_t at = sentence.find('"' + o.after + '"');
+    if (o.menu == Menu::submenu && at != std::string::npos) at = sentence.find('"' + o.after + '"', at + 1);
+    ASSERT_NE(at, std::string::npos) << "README.md's first sentence does not name \"" << o.after << "\" before "
+                                     << list_of(o.menu) << ": " << sentence;
+    for (const std::string& label : labels(o.menu)) {
+      const std::size_t next = sentence.find('"' + label + '"', at + 1);
+      if (next == std::string::npos) {
+        ADD_FAILURE() << "README.md's first sentence does not name \"" << label << "\" of " << list_of(o.menu)
+                      << " after \"" << o.after << "\" and the items above it, in the menu's order: " << sentence;
+        continue;
+      }
+      at = next;
+    }
+  }
+}
+
 TEST(ListsTest, TheManualPageListsEveryMenuInItsOrder) {
   const std::string menus = section(page, ".SH MENUS", ".SH ");
   ASSERT_FALSE(menus.empty()) << "data/menu.1 has no section MENUS";
@@ -124,11 +226,13 @@ TEST(ListsTest, TheManualPageListsEveryMenuInItsOrder) {
     EXPECT_EQ(listed, want) << "data/menu.1's list of the " << (p.menu == Menu::file ? "FILE" : "EDIT")
                             << " menu (MENUS), top to bottom, against " << list_of(p.menu);
   }
-  // the submenu, in NEW >'s paragraph: each of its items in bold
+  // the submenu, in NEW >'s paragraph: each of its items in bold or italics, as roff sets them
   const std::string new_part = section(parts[0].text, ".B NEW >", ".TP");
+  const std::vector<std::string> named = names_in(new_part);
   for (const std::string& label : labels(Menu::submenu))
-    if (new_part.find(".B " + label + "\n") == std::string::npos)
-      ADD_FAILURE() << "data/menu.1's paragraph on NEW > (MENUS) does not name \"" << label << "\" of submenu_items";
+    if (std::find(named.begin(), named.end(), label) == named.end())
+      ADD_FAILURE() << "data/menu.1's paragraph on NEW > (MENUS) does not name \"" << label << "\" of submenu_items "
+                    << "in bold or italics";
 }
 
 TEST(ListsTest, TheManualPageListsEveryMessage) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace testkit;
+using namespace oracle;
 namespace fs = std::filesystem;
 
 namespace {

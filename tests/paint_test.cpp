@@ -11,6 +11,7 @@
 #include <functional>
 
 using namespace testkit;
+using namespace oracle;
 
 using PaintTest = GlWindowTest;
 
@@ -203,13 +204,15 @@ TEST_F(PaintTest, RedoErasesTheFileColumnAndDrawsTheEditBorders) {
   print_exit(white);
   print_undo(white);
   Image img = shot();
-  EXPECT_TRUE(probe_no_stroke(img, "row 1 | row 2 under EDIT, before", column_mid_line, black));
+  // REDO's painter draws the line along its top, between it and the Edit item above it
+  const Line redo_top = line_above(row(redo_item));
+  EXPECT_TRUE(probe_no_stroke(img, "the line along REDO's top, before", redo_top, black));
 
   print_redo(highlight_blue);
   img = shot();
   EXPECT_TRUE(probe_rect(img, "File column", file_column_rect, background_gray));
   for (const Item* i : menu_rows(Menu::file)) EXPECT_TRUE(probe_no_label(img, *i->cell)) << item_name(*i);
-  EXPECT_TRUE(probe_stroke(img, "row 1 | row 2 under EDIT", column_mid_line, black));
+  EXPECT_TRUE(probe_stroke(img, "the line along REDO's top", redo_top, black));
   EXPECT_TRUE(probe_stroke(img, "top of the Edit dropdown", edit_top_line_back, black));
   EXPECT_TRUE(probe_rect(img, "UNDO", undo_item.rect, white));
   EXPECT_TRUE(probe_label(img, undo_item, white));

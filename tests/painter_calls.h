@@ -15,6 +15,8 @@
 
 namespace calls {
 
+using namespace oracle;  // the item table and its flags
+
 /* one drawing step as a trace shows it, with the colour current when it was drawn */
 enum class Kind {
   fill,           // one GL_POLYGON of a rectangle's four corners, in either winding

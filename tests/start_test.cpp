@@ -12,6 +12,7 @@
 #include <array>
 
 using namespace testkit;
+using namespace oracle;
 
 constexpr milliseconds patience{10000};
 // where the main window asks to open, on the screen

@@ -161,7 +161,8 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
   // docs/ was read from a display of 24 bits: one of other bits a channel reads every colour a step away
   if (run->depth != 24)
     GTEST_SKIP() << "docs/ was made on a display of depth 24, and this one has depth " << run->depth;
-  ASSERT_TRUE(played());
+  ASSERT_FALSE(run->scratch.dir.empty()) << "no folder for the tour's pictures";
+  ASSERT_TRUE(run->status) << "the tour did not end";
   const std::string& errors = run->errors;
   std::smatch drawn;
   ASSERT_TRUE(std::regex_search(errors, drawn, std::regex("tour: drawn by ([^\n]*)"))) << errors;
@@ -169,9 +170,26 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
     GTEST_SKIP() << "docs/ was made on llvmpipe, and these pictures were drawn by " << drawn[1]
                  << ", which may put the strokes on the boundary between two columns on the other side";
 
+  // The tour holds every step to the model: where it stopped, the program is wrong and docs/ is not to
+  // be made again; where it played to its end, the window was the model's at every step, and a picture
+  // unlike docs/'s means docs/ is stale.
+  std::smatch stop;
+  const bool stopped = std::regex_search(errors, stop, std::regex("tour: stopped at step [^,]*, ([^:]*): (?:[^\n]|\n  )*"));
+  const std::string stopped_at = stopped ? stop[1].str() : "";
+  if (stopped)
+    ADD_FAILURE() << "the tour stopped at " << stopped_at
+                  << ", where the window, the message or the way there is not what the model says: the program or "
+                     "the tour is wrong there, not docs/, which stays as it is:\n"
+                  << stop[0];
+  if (!stopped) {
+    ASSERT_TRUE(played());
+  }
+
   const std::vector<std::string> names = pictures_in(docs);
   ASSERT_FALSE(names.empty());
-  EXPECT_EQ(pictures_in(dir()), names) << "the tour's pictures are not the ones in docs/";
+  if (!stopped) {
+    EXPECT_EQ(pictures_in(dir()), names) << "the tour's pictures are not the ones in docs/";
+  }
   // Under sway the cover is another window laid over the main one and taken away (sway minimises
   // nothing), and its compositor keeps the picture, where docs/ shows the bar alone: the tour holds
   // that picture to the one before the cover, and this test holds the pictures after it to docs/.
@@ -182,13 +200,24 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
   for (const std::string& name : names) {
     if (run->sway && name == *covered) continue;
     const Image want = read_png((docs / name).string());
-    const Image got = read_png((dir() / name).string());
     ASSERT_FALSE(want.empty()) << "docs/" << name << " cannot be read";
-    if (got.empty()) continue;  // named above
+    if (!fs::exists(dir() / name)) continue;  // named above
+    const Image got = read_png((dir() / name).string());
     const std::string diff = first_difference(want, got);
-    EXPECT_TRUE(diff.empty()) << name << " is not the picture in docs/: " << diff
-                              << "; make docs/ again with script/run --tour --out docs";
+    if (diff.empty()) continue;
+    if (name == stopped_at)
+      ADD_FAILURE() << name << " is not the picture in docs/: " << diff
+                    << "; and the tour stopped at this step, where the program or the way there is not what the model says";
+    else if (!stopped)
+      ADD_FAILURE() << name << " is not the picture in docs/: " << diff
+                    << "; the window is what the model paints at this step, so docs/ is stale: make it again with "
+                       "script/run --tour --out docs";
+    else
+      ADD_FAILURE() << name << " is not the picture in docs/: " << diff
+                    << "; the window was what the model paints at this step, before the tour stopped at "
+                    << stopped_at;
   }
+  if (stopped) return;  // the animation is the tour's up to where it stopped
 
   const ReadAnimation want = read_gif((docs / "tour.gif").string());
   const ReadAnimation got = read_gif((dir() / "tour.gif").string());
@@ -206,7 +235,8 @@ TEST_F(Tour, MakesThePicturesAndTheAnimationInDocs) {
     }
     if (!diff.empty()) {
       ADD_FAILURE() << "frame " << f << " of tour.gif is not the one in docs/tour.gif: " << diff
-                    << "; make docs/ again with script/run --tour --out docs";
+                    << "; the window was what the model paints at every step, so docs/ is stale: make it again "
+                       "with script/run --tour --out docs";
       break;  // the frames after it differ in the same place
     }
   }

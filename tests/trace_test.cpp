@@ -27,6 +27,7 @@
 #include <sstream>
 
 using namespace testkit;
+using namespace oracle;
 using calls::Kind;
 using calls::Op;
 using calls::Painter;

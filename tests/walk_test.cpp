@@ -1,7 +1,7 @@
 // A seeded random walk of pointer events through the real handlers on the real GL window, checked
 // after every event against the screen model (oracle/model.h): what each branch of the two
 // routines paints, step by step, and so which cells keep what they showed. After every event the
-// window's picture must equal the model's over every pixel the menus can reach, with the label ink in
+// window's picture must equal the model's at every pixel of the window, with the label ink in
 // every cell, and the three flags and the messages must be the model's.
 //
 // MENU_WALK_SEED=N replays another walk; a failure prints the seed, the event and the ones before it.
@@ -20,6 +20,8 @@
 #include <string>
 
 namespace {
+
+using namespace oracle;
 
 using oracle::Model;
 
@@ -84,8 +86,8 @@ class Walk {
     place(e.x, e.y);
     if (m.menu_drop && m.drop_new && rng_() % 5 < 2) {  // and go from NEW > into its submenu, to any of its cells
       const auto sub = menu_rows(Menu::submenu);
-      const literal::Box& top = sub.front()->box;
-      const literal::Box& bottom = sub.back()->box;
+      const Box& top = sub.front()->box;
+      const Box& bottom = sub.back()->box;
       e.x = top.c0 + static_cast<int>(rng_() % static_cast<unsigned>(top.c1 - top.c0 + 2));
       e.y = top.r0 + static_cast<int>(rng_() % static_cast<unsigned>(bottom.r1 - top.r0 + 2));
     }
@@ -146,13 +148,15 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
     recent.push_back(describe(e));
     if (recent.size() > 8) recent.pop_front();
     const int drop_new_before = drop_new;
-    std::string out;
+    std::string out, branch;  // branch: the model's branch for the event
     switch (e.kind) {
       case Event::move:
+        branch = "hover's branch \"" + oracle::hover_branches()[model.hover_branch(e.x, e.y)].name + '"';
         out = stdout_of([&] { hover(e.x, e.y); });
         model.hover(e.x, e.y);
         break;
       case Event::press:
+        branch = "mouse_func's branch \"" + oracle::press_branches()[model.press_branch(e.x, e.y)].name + '"';
         out = stdout_of([&] { mouse_func(e.button, GLUT_DOWN, e.x, e.y); });
         model.press(e.x, e.y);
         ASSERT_EQ(drop_new, drop_new_before) << "a press wrote drop_new: " << recent.back();
@@ -183,6 +187,8 @@ TEST_F(WalkTest, ARandomWalkShowsWhatTheModelPaintsAfterEveryEvent) {
           "\n  output: expected " + ::testing::PrintToString(model.out) + ", observed " + ::testing::PrintToString(out);
     if (const auto same = oracle::matches_model(model, shot()); !same) diff += std::string("\n  ") + same.message();
     if (!diff.empty()) {
+      if (!branch.empty())  // a branch the program lacks shows first as the one the model took
+        diff = "\n  the model took " + branch + " for it" + diff;
       std::ostringstream last;
       for (const std::string& r : recent) last << "\n  " << r;
       FAIL() << "seed " << seed << " (MENU_WALK_SEED), event " << i << ", the last events:" << last.str()

@@ -23,6 +23,7 @@
 #include <sstream>
 
 using namespace testkit;
+using namespace oracle;
 namespace fs = std::filesystem;
 
 namespace {

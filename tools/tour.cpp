@@ -26,6 +26,7 @@
 #include <iostream>
 
 using namespace testkit;
+using namespace oracle;
 
 static std::string picture_name(int n, const std::string& step) {
   std::string
@@ -51,8 +52,9 @@ static std::vector<Step> tour_steps() {
 }
 
 // The pointer's way from where it is (`at`, nothing where it is not known) to a step's place, in moves of
-// a few pixels along straight lines, each a real motion the program answers; after waypoints, the step's
-// own motion brings it onto its place. `at` becomes the step's place.
+// a few pixels along the legs of its route inside the open menus (scenario.h), each a real motion the
+// program answers; after a step's own waypoints, the step's own motion brings it onto its place. `at`
+// becomes the step's place.
 static std::vector<PixelPos> way_to(std::optional<PixelPos>& at, const Step& step) {
   const int stride = 12;
   std::vector<PixelPos> moves;
@@ -65,9 +67,14 @@ static std::vector<PixelPos> way_to(std::optional<PixelPos>& at, const Step& ste
     at = to;
   };
   for (const PixelPos& to : step.via) walk_to(to);
-  if (step.via.empty())
-    walk_to({step.x, step.y});
-  else
+  if (step.via.empty()) {
+    const PixelPos to{step.x, step.y};
+    const std::vector<PixelPos> legs = at ? route(*at, to) : std::vector<PixelPos>{to};
+    for (std::size_t k = 0; k < legs.size(); ++k) {
+      walk_to(legs[k]);
+      if (k + 1 < legs.size()) moves.push_back(legs[k]);  // the corner itself, a motion of its own
+    }
+  } else
     at = PixelPos{step.x, step.y};  // the step's own motion gets it there
   return moves;
 }
@@ -191,9 +198,13 @@ int main(int argc, char** argv) {
     }
   };
 
+  // A step whose window or message is not the model's stops the tour there: every later step starts
+  // from a screen the model does not have, and would only wait out its patience.
   const std::vector<Step> steps = tour_steps();
   std::size_t shown = 0;
-  for (const Step& step : steps) {
+  bool stopped = false;
+  for (std::size_t k = 0; k < steps.size() && !stopped; ++k) {
+    const Step& step = steps[k];
     travel(step);
     const auto t0 = Clock::now();
     const auto r = session.act(step, patience);  // the way there, its way points included, is travelled
@@ -201,19 +212,24 @@ int main(int argc, char** argv) {
     std::cout << menu.output().substr(shown) << std::flush;  // the program's messages, as they came
     shown = menu.output().size();
     if (!r) {
-      std::cerr << "tour: " << r.message() << "\n";
+      std::cerr << "tour: stopped at step " << k + 1 << " of " << steps.size() << ", "
+                << (step.seen ? picture_name(n, step.name) : std::string("after the last picture"))
+                << ": " << r.message() << "\n";
       ++failures;
+      stopped = true;
     }
     if (step.seen) {
       keep(session.last(), step.name);
       frame(session.last(), step.act == Act::press ? 90 : 60);  // a press: the pointer rests a moment
     }
   }
-  const auto status = menu.wait_exit(patience);
-  std::cout << menu.output().substr(shown) << std::flush;
-  if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-    std::cerr << "tour: the program did not end with status 0 after EXIT\n";
-    ++failures;
+  if (!stopped) {
+    const auto status = menu.wait_exit(patience);
+    std::cout << menu.output().substr(shown) << std::flush;
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+      std::cerr << "tour: the program did not end with status 0 after EXIT\n";
+      ++failures;
+    }
   }
   if (std::ofstream console(out + "/tour-console.txt", std::ios::binary); !(console << menu.output() << std::flush)) {
     std::cerr << "tour: cannot write " << out << "/tour-console.txt\n";
