@@ -36,6 +36,10 @@ inline std::string cell_name(const Cell& cell) {
   return "cell (" + std::to_string(r.x0) + ".." + std::to_string(r.x1) + ", " + std::to_string(r.y0) + ".." +
          std::to_string(r.y1) + ")";
 }
+// The cell is filled: its rectangle but its label's box, which probe_label judges.
+inline Check probe_cell(const Image& img, const std::string& name, const Cell& cell, Rgb c) {
+  return probe_rect(img, name, area(cell.rect), c, {label_box(cell)});
+}
 // The cell's label is drawn in black on the fill.
 inline Check probe_label(const Image& img, const Cell& cell, Rgb fill) {
   return probe_label(img, std::string("label \"") + cell.text + "\" of " + cell_name(cell), label_box(cell), fill);

@@ -71,8 +71,10 @@ bool matches(Pixel p, Colour c);
 std::string describe(Colour c);  // "77 77 77 +-1 step"
 std::string describe(Pixel p);   // "74 74 74", and its bits a channel where they were not 8 each
 
-// The rectangle is filled with c, sampled near its corners and along its top, away from label and borders.
-Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c);
+// The rectangle is filled with c: every pixel of it, but those on its edges, where strokes lie, and
+// those of the areas in `except` (a label's box, which probe_label judges).
+Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c,
+                 const std::vector<Area>& except = {});
 
 // A label is drawn in black on the fill: the box where its ink lies holds enough black pixels and
 // nothing but black and the fill. `what` names it in a failure.
