@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menu_model.h"
+#include "menu_world.h"
 #include "probe.h"
 #include "strokes.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace testkit {
@@ -16,10 +17,26 @@ Pixel Image::at(int col, int row) const {
   return {rgb[i], rgb[i + 1], rgb[i + 2], bits};
 }
 
+static World given{0};
+
+bool use_world(World w) {
+  given = w;
+  return true;
+}
+
+const World& world() {
+  if (given.half <= 0) {
+    std::fprintf(stderr, "testkit: a probe ran before the program gave the world its windows show (use_world)\n");
+    std::abort();
+  }
+  return given;
+}
+
 PixelPos pixel_of(const Image& img, int wx, int wy) {
-  // centre of the unit square, scaled from the 500-unit world to the picture
-  const double fx = (wx + window_half + 0.5) * img.width / window_pixels;
-  const double fy = (window_half - wy - 0.5) * img.height / window_pixels;
+  // centre of the unit square, scaled from the world to the picture
+  const World& w = world();
+  const double fx = (wx + w.half + 0.5) * img.width / w.pixels();
+  const double fy = (w.half - wy - 0.5) * img.height / w.pixels();
   return {std::clamp(static_cast<int>(fx), 0, img.width - 1), std::clamp(static_cast<int>(fy), 0, img.height - 1)};
 }
 

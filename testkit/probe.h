@@ -13,10 +13,17 @@
 
 namespace testkit {
 
-// The windows the kit reads are 500 x 500 pixels, with world units of one pixel from -250 to 250 both
-// ways, x rightwards and y upwards: what a window set up by glOrtho(-250, 250, -250, 250) shows.
-inline constexpr int window_pixels = 500;
-inline constexpr int window_half = window_pixels / 2;
+// The world the windows the kit reads show: units from -half to half both ways, x rightwards and y
+// upwards, one a pixel in a window of `pixels()` a side (what glOrtho(-half, half, -half, half) shows
+// there). The program that reads them gives it once (use_world), before its first probe.
+struct World {
+  int half;
+  int pixels() const { return 2 * half; }
+};
+// Returns true, so that a constant of the caller's can be initialized with it.
+bool use_world(World w);
+// The world given; ends the program with a message if none was.
+const World& world();
 
 /* world geometry, in integer units */
 struct Colour {  // a fill triple as glColor3f takes it
@@ -57,7 +64,7 @@ struct Image {
 };
 
 // The pixel that shows the world unit square with lower-left corner (wx, wy), scaled to the picture's
-// size: column wx + 250 and row 249 - wy (top row first) in a 500 x 500 picture.
+// size: column wx + half and row half - 1 - wy (top row first) in a picture of the world's pixels.
 struct PixelPos {
   int col, row;
 };
