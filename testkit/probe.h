@@ -35,9 +35,17 @@ struct Colour {  // a fill triple as glColor3f takes it
 };
 struct Area {  // left .. right, bottom .. top
   int x0, x1, y0, y1;
+  constexpr Area(int left, int right, int bottom, int top) : x0(left), x1(right), y0(bottom), y1(top) {}
+  // from any other rectangle of ints x0, x1, y0, y1, such as a program's own
+  template <class R, class = decltype(int{std::declval<const R&>().x0} + int{std::declval<const R&>().y1})>
+  constexpr Area(const R& r) : Area(r.x0, r.x1, r.y0, r.y1) {}  // NOLINT: a rectangle is a rectangle
 };
 struct Line {  // one GL_LINES stroke, drawn from (x0, y0) to (x1, y1)
   int x0, y0, x1, y1;
+  constexpr Line(int from_x, int from_y, int to_x, int to_y) : x0(from_x), y0(from_y), x1(to_x), y1(to_y) {}
+  // from any other segment of ints x0, y0, x1, y1, such as a program's own
+  template <class S, class = decltype(int{std::declval<const S&>().x0} + int{std::declval<const S&>().y1})>
+  constexpr Line(const S& s) : Line(s.x0, s.y0, s.x1, s.y1) {}  // NOLINT: a segment is a segment
 };
 
 // How many bits each channel had where a picture was read: 8 8 8 on a 24-bit display, 5 6 5 on a
