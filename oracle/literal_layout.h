@@ -6,6 +6,7 @@
 // program's look moves. Where a stroke lands GL leaves to the driver: that is measured.
 #pragma once
 
+#include "menu_world.h"
 #include "probe.h"
 #include "strokes.h"
 

@@ -1,8 +1,9 @@
-// The kit's probes (testkit/probe.h, testkit/strokes.h) on the menu's own rectangles, cells and
-// strokes, as the menu's geometry types give them.
+// The kit's probes (testkit/probe.h, testkit/strokes.h) on the menu's cells: a fill and a label. The
+// kit takes the menu's own Rect, Segment and Rgb as they are, in the world the menu gives it.
 #pragma once
 
 #include "menu_model.h"
+#include "menu_world.h"
 #include "probe.h"
 #include "strokes.h"
 
@@ -14,20 +15,6 @@ namespace oracle {
 // The oracle is written on the kit's types: images, pixels, checks, probes.
 using namespace testkit;
 
-inline Area area(const Rect& r) { return {r.x0, r.x1, r.y0, r.y1}; }
-inline Line line(const Segment& s) { return {s.x0, s.y0, s.x1, s.y1}; }
-
-inline Check probe_rect(const Image& img, const std::string& name, const Rect& r, Rgb c) {
-  return probe_rect(img, name, area(r), c);
-}
-inline Check probe_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
-  return probe_stroke(img, name, line(s), c);
-}
-inline Check probe_no_stroke(const Image& img, const std::string& name, const Segment& s, Rgb c) {
-  return probe_no_stroke(img, name, line(s), c);
-}
-inline PixelBox stroke_box(const Segment& s) { return stroke_box(line(s)); }
-
 // Where a cell's label lies: from its origin rightwards and upwards, kept off the cell's edges.
 inline Area label_box(const Cell& cell) {
   const Rect& r = cell.rect;
@@ -38,6 +25,10 @@ inline std::string cell_name(const Cell& cell) {
   const Rect& r = cell.rect;
   return "cell (" + std::to_string(r.x0) + ".." + std::to_string(r.x1) + ", " + std::to_string(r.y0) + ".." +
          std::to_string(r.y1) + ")";
+}
+// The cell is filled: its rectangle but its label's box, which probe_label judges.
+inline Check probe_cell(const Image& img, const std::string& name, const Cell& cell, Rgb c) {
+  return probe_rect(img, name, cell.rect, c, {label_box(cell)});
 }
 // The cell's label is drawn in black on the fill.
 inline Check probe_label(const Image& img, const Cell& cell, Rgb fill) {

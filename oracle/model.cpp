@@ -1,4 +1,5 @@
 #include "model.h"
+#include "menu_world.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,7 +13,7 @@ void Shows::add(const Check& r) {
 
 Shows& Shows::cell(const Cell& c, Rgb fill) {
   named_.push_back(c.rect);
-  add(probe_rect(img_, c.text, c.rect, fill));
+  add(probe_cell(img_, c.text, c, fill));
   add(probe_label(img_, c, fill));
   return *this;
 }

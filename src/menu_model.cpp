@@ -3,7 +3,7 @@
 
 int menu_drop = 0;
 int edit_drop = 0;
-int drop_new  = 0;
+int drop_new = 0;
 
 std::optional<WorldPoint> map_pointer(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return std::nullopt;

@@ -20,7 +20,8 @@ static void open_closed_console() {
     FILE* stream;
     const char* mode;
   };
-  const Standard standard[] = {{STD_INPUT_HANDLE, stdin, "r"}, {STD_OUTPUT_HANDLE, stdout, "w"}, {STD_ERROR_HANDLE, stderr, "w"}};
+  const Standard standard[] = {
+      {STD_INPUT_HANDLE, stdin, "r"}, {STD_OUTPUT_HANDLE, stdout, "w"}, {STD_ERROR_HANDLE, stderr, "w"}};
   for (const Standard& s : standard) {
     const HANDLE h = GetStdHandle(s.handle);
     if (h == nullptr || h == INVALID_HANDLE_VALUE) std::freopen("NUL", s.mode, s.stream);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace testkit {
@@ -16,10 +17,26 @@ Pixel Image::at(int col, int row) const {
   return {rgb[i], rgb[i + 1], rgb[i + 2], bits};
 }
 
+static World given{0};
+
+bool use_world(World w) {
+  given = w;
+  return true;
+}
+
+const World& world() {
+  if (given.half <= 0) {
+    std::fprintf(stderr, "testkit: a probe ran before the program gave the world its windows show (use_world)\n");
+    std::abort();
+  }
+  return given;
+}
+
 PixelPos pixel_of(const Image& img, int wx, int wy) {
-  // centre of the unit square, scaled from the 500-unit world to the picture
-  const double fx = (wx + window_half + 0.5) * img.width / window_pixels;
-  const double fy = (window_half - wy - 0.5) * img.height / window_pixels;
+  // centre of the unit square, scaled from the world to the picture
+  const World& w = world();
+  const double fx = (wx + w.half + 0.5) * img.width / w.pixels();
+  const double fy = (w.half - wy - 0.5) * img.height / w.pixels();
   return {std::clamp(static_cast<int>(fx), 0, img.width - 1), std::clamp(static_cast<int>(fy), 0, img.height - 1)};
 }
 
@@ -79,18 +96,25 @@ Check Report::result() const {
   return r;
 }
 
-Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c) {
-  const int in = 3;  // away from the edges, where strokes lie
-  const int mx = (r.x0 + r.x1) / 2;
-  const int samples[][2] = {
-      {r.x0 + in, r.y0 + in}, {r.x1 - in, r.y0 + in}, {r.x0 + in, r.y1 - in}, {r.x1 - in, r.y1 - in}, {mx, r.y1 - in}};
+Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c, const std::vector<Area>& except) {
+  const int in = 1;  // pixels off each edge, where a stroke on it may land on either side
+  auto box = [&](const Area& a) {  // the pixels whose centres lie in it: top-left, bottom-right
+    return std::make_pair(pixel_of(img, a.x0, a.y1 - 1), pixel_of(img, a.x1 - 1, a.y0));
+  };
+  std::vector<std::pair<PixelPos, PixelPos>> skipped;
+  for (const Area& e : except) skipped.push_back(box(e));
+  const auto [a, b] = box(r);
   Report report;
   const std::string what = rect_name(name, r);
-  for (const auto& s : samples) {
-    const PixelPos p = pixel_of(img, s[0], s[1]);
-    const Pixel got = img.at(p.col, p.row);
-    if (!matches(got, c)) report.mismatch(what, p, describe(c), got);
-  }
+  for (int row = a.row + in; row <= b.row - in; ++row)
+    for (int col = a.col + in; col <= b.col - in; ++col) {
+      const bool skip = std::any_of(skipped.begin(), skipped.end(), [&](const auto& e) {
+        return e.first.col <= col && col <= e.second.col && e.first.row <= row && row <= e.second.row;
+      });
+      if (skip) continue;
+      const Pixel got = img.at(col, row);
+      if (!matches(got, c)) report.mismatch(what, {col, row}, describe(c), got);
+    }
   return report.result();
 }
 

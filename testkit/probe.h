@@ -13,10 +13,17 @@
 
 namespace testkit {
 
-// The windows the kit reads are 500 x 500 pixels, with world units of one pixel from -250 to 250 both
-// ways, x rightwards and y upwards: what a window set up by glOrtho(-250, 250, -250, 250) shows.
-inline constexpr int window_pixels = 500;
-inline constexpr int window_half = window_pixels / 2;
+// The world the windows the kit reads show: units from -half to half both ways, x rightwards and y
+// upwards, one a pixel in a window of `pixels()` a side (what glOrtho(-half, half, -half, half) shows
+// there). The program that reads them gives it once (use_world), before its first probe.
+struct World {
+  int half;
+  int pixels() const { return 2 * half; }
+};
+// Returns true, so that a constant of the caller's can be initialized with it.
+bool use_world(World w);
+// The world given; ends the program with a message if none was.
+const World& world();
 
 /* world geometry, in integer units */
 struct Colour {  // a fill triple as glColor3f takes it
@@ -28,9 +35,17 @@ struct Colour {  // a fill triple as glColor3f takes it
 };
 struct Area {  // left .. right, bottom .. top
   int x0, x1, y0, y1;
+  constexpr Area(int left, int right, int bottom, int top) : x0(left), x1(right), y0(bottom), y1(top) {}
+  // from any other rectangle of ints x0, x1, y0, y1, such as a program's own
+  template <class R, class = decltype(int{std::declval<const R&>().x0} + int{std::declval<const R&>().y1})>
+  constexpr Area(const R& r) : Area(r.x0, r.x1, r.y0, r.y1) {}  // NOLINT: a rectangle is a rectangle
 };
 struct Line {  // one GL_LINES stroke, drawn from (x0, y0) to (x1, y1)
   int x0, y0, x1, y1;
+  constexpr Line(int from_x, int from_y, int to_x, int to_y) : x0(from_x), y0(from_y), x1(to_x), y1(to_y) {}
+  // from any other segment of ints x0, y0, x1, y1, such as a program's own
+  template <class S, class = decltype(int{std::declval<const S&>().x0} + int{std::declval<const S&>().y1})>
+  constexpr Line(const S& s) : Line(s.x0, s.y0, s.x1, s.y1) {}  // NOLINT: a segment is a segment
 };
 
 // How many bits each channel had where a picture was read: 8 8 8 on a 24-bit display, 5 6 5 on a
@@ -57,7 +72,7 @@ struct Image {
 };
 
 // The pixel that shows the world unit square with lower-left corner (wx, wy), scaled to the picture's
-// size: column wx + 250 and row 249 - wy (top row first) in a 500 x 500 picture.
+// size: column wx + half and row half - 1 - wy (top row first) in a picture of the world's pixels.
 struct PixelPos {
   int col, row;
 };
@@ -71,8 +86,10 @@ bool matches(Pixel p, Colour c);
 std::string describe(Colour c);  // "77 77 77 +-1 step"
 std::string describe(Pixel p);   // "74 74 74", and its bits a channel where they were not 8 each
 
-// The rectangle is filled with c, sampled near its corners and along its top, away from label and borders.
-Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c);
+// The rectangle is filled with c: every pixel of it, but those on its edges, where strokes lie, and
+// those of the areas in `except` (a label's box, which probe_label judges).
+Check probe_rect(const Image& img, const std::string& name, const Area& r, Colour c,
+                 const std::vector<Area>& except = {});
 
 // A label is drawn in black on the fill: the box where its ink lies holds enough black pixels and
 // nothing but black and the fill. `what` names it in a failure.

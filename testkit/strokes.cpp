@@ -41,18 +41,22 @@ Direction direction(const Line& s) {
 
 bool vertical(const Line& s) { return s.x0 == s.x1; }
 
-// The boundaries a segment lies on, as pixel indices of a 500 x 500 window: the column or row index
-// of the pixel just after the boundary it runs along, and of those at its two ends, lower first.
+// The boundaries a segment lies on, as pixel indices of a window of units of a pixel from -half to
+// half: the column or row index of the pixel just after the boundary it runs along, and of those at
+// its two ends, lower first.
 struct Boundaries {
   int across, lo, hi;
 };
-Boundaries boundaries(const Line& s) {
-  if (vertical(s)) return {s.x0 + window_half, window_half - std::max(s.y0, s.y1), window_half - std::min(s.y0, s.y1)};
-  return {window_half - s.y0, std::min(s.x0, s.x1) + window_half, std::max(s.x0, s.x1) + window_half};
+Boundaries boundaries(const Line& s, int half) {
+  if (vertical(s)) return {s.x0 + half, half - std::max(s.y0, s.y1), half - std::min(s.y0, s.y1)};
+  return {half - s.y0, std::min(s.x0, s.x1) + half, std::max(s.x0, s.x1) + half};
 }
 
+// The stroke-measurement window of the kit's own, pixels a side: room around the measuring lines.
+constexpr int measuring_side = 300;
+
 PixelBox predict(const Line& s, const Landing& l) {
-  const Boundaries b = boundaries(s);
+  const Boundaries b = boundaries(s, world().half);
   const int across = b.across + l.across, lo = b.lo + l.lo, hi = b.hi + l.hi;
   return vertical(s) ? PixelBox{across, across, lo, hi} : PixelBox{lo, hi, across, across};
 }
@@ -89,12 +93,12 @@ Check measure_strokes() {
     glEnd();
     const Image img = read_front_buffer();
     const auto [box, count] = ink(img);
-    const Boundaries b = boundaries(s);
+    const Boundaries b = boundaries(s, img.width / 2);
     const Landing l = vertical(s) ? Landing{box.c0 - b.across, box.r0 - b.lo, box.r1 - b.hi}
                                   : Landing{box.r0 - b.across, box.c0 - b.lo, box.c1 - b.hi};
     const int thickness = vertical(s) ? box.c1 - box.c0 : box.r1 - box.r0;
     const int area = (box.c1 - box.c0 + 1) * (box.r1 - box.r0 + 1);
-    if (img.width != window_pixels || img.height != window_pixels || count == 0 || thickness != 0 || count != area ||
+    if (img.width != img.height || img.width < measuring_side || img.width % 2 != 0 || count == 0 || thickness != 0 || count != area ||
         std::abs(l.across + 0.5) > 1 || std::abs(l.lo) > 1 || std::abs(l.hi) > 1) {
       result = Fail();
       result
@@ -113,7 +117,7 @@ Check measure_strokes() {
 
 Check measure_strokes_in_own_window(std::chrono::milliseconds limit, int x, int y) {
   const int previous = glutGetWindow();
-  glutInitWindowSize(window_pixels, window_pixels);
+  glutInitWindowSize(measuring_side, measuring_side);
   glutInitWindowPosition(x, y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
   const int window = [limit] {
@@ -121,9 +125,9 @@ Check measure_strokes_in_own_window(std::chrono::milliseconds limit, int x, int 
     return glutCreateWindow("menu stroke measurement");
   }();
   glutDisplayFunc([] {});  // the toolkit wants one; what it shows is drawn below
-  glMatrixMode(GL_PROJECTION);  // the kit's world units, a pixel each
+  glMatrixMode(GL_PROJECTION);  // units of a pixel from the centre
   glLoadIdentity();
-  glOrtho(-window_half, window_half, -window_half, window_half, -1, 1);
+  glOrtho(-measuring_side / 2, measuring_side / 2, -measuring_side / 2, measuring_side / 2, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   Check result = wait_current_window_placed(limit);
@@ -148,7 +152,7 @@ PixelBox stroke_box(const Line& s) {
 }
 
 std::optional<PixelPos> stroke_pixel(const Image& img, const Line& s, int along) {
-  if (img.width != window_pixels || img.height != window_pixels) return std::nullopt;
+  if (img.width != world().pixels() || img.height != world().pixels()) return std::nullopt;
   const PixelBox b = stroke_box(s);
   if (vertical(s)) return PixelPos{b.c0, pixel_of(img, s.x0, along).row};
   return PixelPos{pixel_of(img, along, s.y0).col, b.r0};
@@ -188,8 +192,9 @@ Check probe_stroke(const Image& img, const std::string& name, const Line& s, Col
   const std::string what = "stroke " + segment_name(name, s);
   for (const StrokeSample& t : stroke_samples(img, s)) {
     if (!t.on) {
-      report.fail(what + ": where this GL driver draws lines is known for a 500 x 500 window only, not " +
-                  std::to_string(img.width) + " x " + std::to_string(img.height));
+      report.fail(what + ": where this GL driver draws lines is known for a " + std::to_string(world().pixels()) +
+                  " x " + std::to_string(world().pixels()) + " window only, not " + std::to_string(img.width) +
+                  " x " + std::to_string(img.height));
       break;
     }
     const Pixel got = img.at(t.on->col, t.on->row);

@@ -17,15 +17,15 @@
 
 namespace testkit {
 
-// Pixels of a 500 x 500 window, top row first, both ends included.
+// Pixels of a window of the world's pixels a side (probe.h), top row first, both ends included.
 struct PixelBox {
   int c0, c1, r0, r1;
   bool operator==(const PixelBox& o) const { return c0 == o.c0 && c1 == o.c1 && r0 == o.r0 && r1 == o.r1; }
 };
 
-// Measures in the current GL window, which must be 500 x 500, set up with the kit's world units
-// (probe.h) and placed on the screen; leaves it cleared to its clear colour. False, with the reason, if a line did not come out
-// as one straight pixel-wide run.
+// Measures in the current GL window, which must be square, with units of a pixel from its centre
+// (glOrtho(-side / 2, side / 2, ...)) and placed on the screen; leaves it cleared to its clear colour.
+// False, with the reason, if a line did not come out as one straight pixel-wide run.
 Check measure_strokes();
 // The same in a window of its own, opened for it and closed again before it returns: for programs
 // that have no GL window of their own (the end-to-end tests, the tour). glutInit must have run. The
@@ -36,11 +36,12 @@ Check measure_strokes_in_own_window(std::chrono::milliseconds limit, int x = 100
 // 256 bits)" or "softpipe"); empty before.
 const std::string& measured_renderer();
 
-// The pixels a horizontal or vertical segment covers in a 500 x 500 window. Ends the program with a
-// message if nothing has been measured.
+// The pixels a horizontal or vertical segment covers in a window of the world's pixels a side. Ends
+// the program with a message if nothing has been measured.
 PixelBox stroke_box(const Line& s);
 
-// The pixel of a 500 x 500 picture that shows the stroke at world coordinate `along` on its length.
+// The pixel of a picture of the world's pixels a side that shows the stroke at world coordinate
+// `along` on its length.
 // Nothing for a picture of another size: scaled, a boundary need not stay a boundary once the
 // driver has rounded it, and where such a line lands was not measured.
 std::optional<PixelPos> stroke_pixel(const Image& img, const Line& s, int along);

@@ -3,8 +3,7 @@
 #pragma once
 
 #include "gtest_check.h"
-#include "program.h"
-#include "pointer_off.h"
+#include "menu_start.h"
 #include "scenario.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +13,6 @@
 using namespace testkit;
 using namespace oracle;
 
-inline constexpr milliseconds patience{10000};
-// where the main window asks to open, on the screen
-inline constexpr XSession::Geometry main_window_place{main_window_x, main_window_y, window_size, window_size};
 // The limit of a wait behind a backlog of events that the program answers in turn, as after a flood.
 // Each costs it about a millisecond natively, and from 7 ms (a press on SAVE) to 28 ms (a motion over
 // a File item) on arm64 emulated by qemu-user, more on a shared processor: hundreds queued take
@@ -29,12 +25,10 @@ class E2eTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
-    move_pointer_off(x, main_window_place, "the test");  // before the window maps
-    const auto others = x.windows_titled("Menu");
-    menu = std::make_unique<Child>(menu_binary(), std::vector<std::string>{}, std::vector<std::string>{}, out_);
-    ASSERT_TRUE(menu->started()) << menu->errors();
-    w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the program said: " << menu->errors();
+    Started started = start_menu(x, {menu_binary(), {}, {}, out_});
+    menu = std::move(started.program);
+    w = started.window;
+    ASSERT_TRUE(started) << started.failure;
     ASSERT_TRUE(wait_first_frame(x, w, patience)) << "no first frame";
     session = std::make_unique<Session>(x, *menu, w);
   }

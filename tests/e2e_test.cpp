@@ -198,12 +198,9 @@ TEST(E2eOptions, ToolkitOptionsAndNoServer) {
   ASSERT_TRUE(x.ok());
   {
     SCOPED_TRACE("-display names the server, DISPLAY unset");
-    move_pointer_off(x, main_window_place, "the test");
-    const auto others = x.windows_titled("Menu");
-    Child menu(menu_binary(), {"-display", x.name(), "--unknown"}, {"DISPLAY"});
-    const Window w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << menu.errors();
-    EXPECT_TRUE(wait_first_frame(x, w, patience));
+    const Started started = start_menu(x, {menu_binary(), {"-display", x.name(), "--unknown"}, {"DISPLAY"}});
+    ASSERT_TRUE(started) << started.failure;
+    EXPECT_TRUE(wait_first_frame(x, started.window, patience));
   }
   {
     SCOPED_TRACE("no reachable server");

@@ -7,8 +7,7 @@
 #include "needs.h"
 #include "gtest_check.h"
 #include "items.h"
-#include "program.h"
-#include "pointer_off.h"
+#include "menu_start.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "source_copy.h"
@@ -30,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr milliseconds patience{10000};
 const std::string package = "glut-menu-bar";
 
 // The README's build for an install, in FOLDER: Release, and the tests left out, which the install
@@ -51,11 +49,10 @@ std::string left_in(const fs::path& dir) {
 ::testing::AssertionResult starts_and_paints(const fs::path& binary) {
   XSession x;
   if (!x.ok()) return ::testing::AssertionFailure() << "no X server with XTEST at DISPLAY";
-  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");  // before the window maps
-  const auto others = x.windows_titled("Menu");
-  Child menu(binary.string(), {});
-  const Window w = x.wait_window("Menu", patience, others);
-  if (w == 0) return ::testing::AssertionFailure() << binary << " opened no window titled \"Menu\": " << menu.errors();
+  Started started = start_menu(x, {binary.string()});
+  if (!started) return ::testing::AssertionFailure() << started.failure;
+  Child& menu = *started.program;
+  const Window w = started.window;
   auto shown = wait_view(x, w, bar_only, patience);
   if (!shown) return ::testing::AssertionFailure() << binary << ":" << shown.message();
   menu.pump();

@@ -38,8 +38,8 @@ TEST_F(PaintTest, RepaintDropsAnOpenDropdownButKeepsItsHeaderPressed) {
     print_redo(white);
     display();
     const Image img = shot();
-    EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, row.file));
-    EXPECT_TRUE(probe_rect(img, "Edit header", edit_header.rect, row.edit_fill));
+    EXPECT_TRUE(probe_cell(img, "File header", file_header, row.file));
+    EXPECT_TRUE(probe_cell(img, "Edit header", edit_header, row.edit_fill));
     EXPECT_TRUE(probe_label(img, file_header, row.file));
     EXPECT_TRUE(probe_label(img, edit_header, row.edit_fill));
     EXPECT_TRUE(probe_rect(img, "dropdown area", dropdown_area, background_gray));
@@ -78,7 +78,7 @@ TEST_F(PaintTest, HeaderFillFollowsItsOwnMenuFlagOnly) {
     edit_drop = row.edit;
     row.paint(row.asked.r, row.asked.g, row.asked.b);
     const Image img = shot();
-    EXPECT_TRUE(probe_rect(img, row.cell.text, row.cell.rect, row.shown));
+    EXPECT_TRUE(probe_cell(img, row.cell.text, row.cell, row.shown));
     EXPECT_TRUE(probe_label(img, row.cell, row.shown));
     EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
   }
@@ -89,7 +89,7 @@ TEST_F(PaintTest, EditHeaderRepaintsTheWholeFillerWhite) {
   print_edit(highlight_blue);
   const Image img = shot();
   EXPECT_TRUE(probe_rect(img, "bar filler", bar_filler, white));
-  EXPECT_TRUE(probe_rect(img, "Edit header", edit_header.rect, highlight_blue));
+  EXPECT_TRUE(probe_cell(img, "Edit header", edit_header, highlight_blue));
   EXPECT_TRUE(probe_rect(img, "File header left alone", file_header.rect, background_gray));
 }
 
@@ -115,7 +115,7 @@ TEST_F(PaintTest, EveryItemPaintsItsCellAndLabelInTheGivenFill) {
       glClear(GL_COLOR_BUFFER_BIT);
       paint(c);
       const Image img = shot();
-      EXPECT_TRUE(probe_rect(img, row.cell->text, row.cell->rect, c));
+      EXPECT_TRUE(probe_cell(img, row.cell->text, *row.cell, c));
       EXPECT_TRUE(probe_label(img, *row.cell, c));
     }
   }
@@ -139,7 +139,7 @@ TEST_F(PaintTest, OnlyExitDrawsTheFileSeparators) {
   EXPECT_TRUE(probe_stroke(img, "right border", file_right_border, black));
   EXPECT_TRUE(probe_stroke(img, "header divider", header_divider, black));
   // the painted items keep their fills: the strokes come after them
-  EXPECT_TRUE(probe_rect(img, "OPEN", open_item.rect, highlight_blue));
+  EXPECT_TRUE(probe_cell(img, "OPEN", open_item, highlight_blue));
   EXPECT_TRUE(probe_label(img, open_item, highlight_blue));
 }
 
@@ -155,7 +155,7 @@ TEST_F(PaintTest, ExitErasesTheSubmenuFileCellWhateverItsFill) {
     const Image img = shot();
     EXPECT_TRUE(probe_rect(img, "submenu File cell", sub_file.rect, background_gray));
     EXPECT_TRUE(probe_no_label(img, sub_file));
-    EXPECT_TRUE(probe_rect(img, "submenu Project cell", sub_project.rect, white));
+    EXPECT_TRUE(probe_cell(img, "submenu Project cell", sub_project, white));
     EXPECT_TRUE(probe_label(img, sub_project, white));
   }
 }
@@ -177,9 +177,9 @@ TEST_F(PaintTest, ClearSubNewErasesTheColumnAndGraysTheDivider) {
     EXPECT_TRUE(probe_no_label(img, sub_file));
     EXPECT_TRUE(probe_no_label(img, sub_project));
     EXPECT_TRUE(probe_no_stroke(img, "header divider", header_divider, black));
-    EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, open ? pressed_gray : white));
+    EXPECT_TRUE(probe_cell(img, "File header", file_header, open ? pressed_gray : white));
     EXPECT_TRUE(probe_label(img, file_header, open ? pressed_gray : white));
-    EXPECT_TRUE(probe_rect(img, "OPEN", open_item.rect, white));
+    EXPECT_TRUE(probe_cell(img, "OPEN", open_item, white));
     EXPECT_TRUE(probe_label(img, open_item, white));
   }
 }
@@ -191,7 +191,7 @@ TEST_F(PaintTest, ClearSubSaveLeavesTheBottomOfTheColumn) {
   const Image img = shot();
   EXPECT_TRUE(probe_rect(img, "column under EDIT down to SAVE's bottom", save_clear_rect, background_gray));
   EXPECT_TRUE(probe_rect(img, "column under EDIT below SAVE", {split_x, edit_x1, dropdown_y0, save_item.rect.y0}, white));
-  EXPECT_TRUE(probe_rect(img, "File header", file_header.rect, white));
+  EXPECT_TRUE(probe_cell(img, "File header", file_header, white));
 }
 
 /* Edit dropdown and New submenu */
@@ -214,7 +214,7 @@ TEST_F(PaintTest, RedoErasesTheFileColumnAndDrawsTheEditBorders) {
   for (const Item* i : menu_rows(Menu::file)) EXPECT_TRUE(probe_no_label(img, *i->cell)) << item_name(*i);
   EXPECT_TRUE(probe_stroke(img, "the line along REDO's top", redo_top, black));
   EXPECT_TRUE(probe_stroke(img, "top of the Edit dropdown", edit_top_line_back, black));
-  EXPECT_TRUE(probe_rect(img, "UNDO", undo_item.rect, white));
+  EXPECT_TRUE(probe_cell(img, "UNDO", undo_item, white));
   EXPECT_TRUE(probe_label(img, undo_item, white));
 }
 
@@ -224,7 +224,7 @@ TEST_F(PaintTest, SubmenuPaintsEveryCellWhiteWithoutATopEdge) {
   print_subNew();
   const Image img = shot();
   for (const Item* i : rows) {
-    EXPECT_TRUE(probe_rect(img, item_name(*i), i->cell->rect, white)) << "print_subNew paints every submenu cell";
+    EXPECT_TRUE(probe_cell(img, item_name(*i), *i->cell, white)) << "print_subNew paints every submenu cell";
     EXPECT_TRUE(probe_label(img, *i->cell, white)) << "print_subNew labels every submenu cell";
   }
   for (std::size_t k = 1; k < rows.size(); ++k)

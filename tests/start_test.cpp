@@ -1,8 +1,7 @@
 // The real program starting on the test's X server: its window, where it is, and its first frame
 // as the X server shows it, with and without command-line arguments the toolkit does not know.
 #include "gtest_check.h"
-#include "program.h"
-#include "pointer_off.h"
+#include "menu_start.h"
 #include "scenario.h"
 #include "strokes.h"
 
@@ -14,10 +13,6 @@
 using namespace testkit;
 using namespace oracle;
 
-constexpr milliseconds patience{10000};
-// where the main window asks to open, on the screen
-constexpr XSession::Geometry main_window{main_window_x, main_window_y, window_size, window_size};
-
 TEST(Start, MainWindowShowsTheBareBar) {
   struct Row { const char* name; std::vector<std::string> args; };
   const std::array<Row, 2> rows = {{
@@ -28,11 +23,10 @@ TEST(Start, MainWindowShowsTheBareBar) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    move_pointer_off(x, main_window, "the test");  // before the window maps
-    const auto others = x.windows_titled("Menu");
-    Child menu(menu_binary(), row.args);
-    const Window w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << "no window titled \"Menu\" appeared; the program said: " << menu.errors();
+    Started started = start_menu(x, {menu_binary(), row.args});
+    ASSERT_TRUE(started) << started.failure;
+    Child& menu = *started.program;
+    const Window w = started.window;
     const auto g = x.geometry(w);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, window_size);
@@ -72,11 +66,10 @@ TEST(Start, RunsWithoutRasteriserThreadsUnlessTheUserAsksForThem) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    move_pointer_off(x, main_window, "the test");
-    const auto others = x.windows_titled("Menu");
-    Child menu(menu_binary(), {}, row.env);
-    const Window w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << menu.errors();
+    Started started = start_menu(x, {menu_binary(), {}, row.env});
+    ASSERT_TRUE(started) << started.failure;
+    Child& menu = *started.program;
+    const Window w = started.window;
     ASSERT_TRUE(wait_view(x, w, bar_only, patience));  // the GL context, and any workers, exist by now
     const auto names = menu.thread_names();
     const auto workers = static_cast<std::size_t>(

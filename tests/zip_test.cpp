@@ -4,8 +4,7 @@
 // DLLs, carries the hardening the PE linker gives, and runs under Wine: its window, its first frame,
 // and a File menu that stays open once the button is up.
 #include "gtest_check.h"
-#include "program.h"
-#include "pointer_off.h"
+#include "menu_start.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "source_copy.h"
@@ -27,8 +26,6 @@ using namespace oracle;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr milliseconds patience{10000};
 
 std::string upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -73,11 +70,10 @@ TEST(WindowsZip, HoldsAStaticHardenedProgramThatRunsUnpacked) {
 
   XSession x;
   ASSERT_TRUE(x.ok());
-  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");  // before the window maps
-  Child menu(exe.string(), {});
-  ASSERT_TRUE(menu.started()) << menu.errors();
-  const Window w = x.wait_window("Menu", patience);
-  ASSERT_NE(w, 0u) << menu.errors();
+  Started started = start_menu(x, {exe.string()});
+  ASSERT_TRUE(started) << started.failure;
+  Child& menu = *started.program;
+  const Window w = started.window;
   EXPECT_TRUE(wait_view(x, w, bar_only, patience));
   click_at(x, w, file_bar.at, patience);  // FILE: open once the button is up
   EXPECT_TRUE(wait_view(x, w, file_menu_open, patience));

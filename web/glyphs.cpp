@@ -7,24 +7,22 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include "menu_model.h"
+
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-/* the fonts, with the names their symbols have in the toolkit's header */
+/* the fonts the program draws with (src/menu_model.h), with the names their symbols have in the
+   toolkit's header: a table for each, and for no other */
 struct Font {
   void* font;
   const char* symbol;
 };
-static const Font fonts[] = {
-    {GLUT_BITMAP_8_BY_13, "glutBitmap8By13"},
-    {GLUT_BITMAP_9_BY_15, "glutBitmap9By15"},
-    {GLUT_BITMAP_TIMES_ROMAN_10, "glutBitmapTimesRoman10"},
-    {GLUT_BITMAP_TIMES_ROMAN_24, "glutBitmapTimesRoman24"},
-    {GLUT_BITMAP_HELVETICA_10, "glutBitmapHelvetica10"},
-    {GLUT_BITMAP_HELVETICA_12, "glutBitmapHelvetica12"},
-    {GLUT_BITMAP_HELVETICA_18, "glutBitmapHelvetica18"},
-};
+#define FONT(symbol) {&symbol, #symbol}
+static const Font fonts[] = {FONT(glutBitmapTimesRoman24), FONT(glutBitmapHelvetica18)};
+#undef FONT
 
 constexpr int side = 96;    // the window, pixels a side: room for the largest glyph
 constexpr int origin = 32;  // the raster position, both ways
@@ -110,6 +108,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   out_path = argv[1];
+  for (void* used : {header_font, item_font}) {
+    bool found = false;
+    for (const Font& f : fonts) found = found || f.font == used;
+    if (!found) {
+      std::fprintf(stderr, "glyphs: the program draws with a font that has no table here: add it to fonts[]\n");
+      return 1;
+    }
+  }
   glutInitWindowSize(side, side);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);
   glutCreateWindow("glyphs");

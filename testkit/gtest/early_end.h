@@ -1,7 +1,7 @@
 // A test program that ends before its tests have finished fails, whatever the status it ends with.
-// An in-process test that reaches EXIT's branch ends the whole program through exit(0), as the program
-// ends; without this a runner that judges by the status would count that as a pass, and the rest of
-// the tests would never have run. Shared by every test program's main().
+// An in-process test that reaches code of the program under test that calls exit(0) ends the whole
+// test program with it; without this a runner that judges by the status would count that as a pass,
+// and the rest of the tests would never have run. Shared by every test program's main().
 #pragma once
 
 #include <string>
@@ -15,8 +15,8 @@ namespace testkit {
 // ends as it was told to.
 int run_tests_to_their_end();
 
-// While it lives, what an end of the program would mean, for the failure above: a test that presses
-// an item other than EXIT says that an end is EXIT's branch taking the press.
+// While it lives, what an end of the program would mean, for the failure above: a test that drives
+// code meant not to end says which code an end there would have come from.
 class EndMeans {
  public:
   explicit EndMeans(std::string meaning);
