@@ -37,7 +37,7 @@ TEST(Start, MainWindowShowsTheBareBar) {
     const Window top = x.frame(w);
     const auto placed = x.geometry(top);
     ASSERT_TRUE(placed);
-    const auto there = x.opening_place(main_window);
+    const auto there = x.opening_place(main_window_place);
     const std::string where = there.x == main_window_x ? "" : " (where " + x.window_manager_name() + " puts it)";
     EXPECT_EQ(placed->x, there.x) << "compared " << (top == w ? "the window itself" : "the window manager's frame")
                                   << where;
