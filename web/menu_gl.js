@@ -28,6 +28,7 @@ var LibraryMenuGl = {
     current: null,  // the state of the window the calls go to (the toolkit makes it current)
     first: null,    // the first window's context
     shared: null,   // the context every other window draws in
+    heard: null,    // told of every call, with its arguments, while the page shows the calls (calls.js)
 
     vertexShader: 'attribute vec2 position;\n' +
                   'attribute vec4 color;\n' +
@@ -380,6 +381,7 @@ var LibraryMenuGl = {
 
   glClearColor__deps: ['$MenuGl'],
   glClearColor: function(r, g, b, a) {
+    if (MenuGl.heard) MenuGl.heard('glClearColor', [r, g, b, a]);
     var clamp = function(v) { return Math.min(1, Math.max(0, v)); };
     MenuGl.current.clearColor = [clamp(r), clamp(g), clamp(b), clamp(a)];
   },
@@ -389,6 +391,7 @@ var LibraryMenuGl = {
   // colour is made a pixel's as every drawn colour is (SwiftShader's clear rounds 0.3 of 255 up where
   // its drawing, and Mesa's clear and drawing alike, round it down).
   glClear: function(mask) {
+    if (MenuGl.heard) MenuGl.heard('glClear', [mask]);
     var s = MenuGl.current, vp = s.viewport;
     if ((mask & 0x4000 /* GL_COLOR_BUFFER_BIT */) === 0) return;
     if (vp[0] !== 0 || vp[1] !== 0 || vp[2] !== s.canvas.width || vp[3] !== s.canvas.height) {
@@ -402,10 +405,11 @@ var LibraryMenuGl = {
   },
 
   glColor3f__deps: ['$MenuGl'],
-  glColor3f: function(r, g, b) { MenuGl.current.color = [r, g, b, 1]; },
+  glColor3f: function(r, g, b) { if (MenuGl.heard) MenuGl.heard('glColor3f', [r, g, b]); MenuGl.current.color = [r, g, b, 1]; },
 
   glBegin__deps: ['$MenuGl'],
   glBegin: function(mode) {
+    if (MenuGl.heard) MenuGl.heard('glBegin', [mode]);
     var s = MenuGl.current;
     s.primitive = mode;
     s.begun = s.count;
@@ -413,6 +417,7 @@ var LibraryMenuGl = {
 
   glVertex2i__deps: ['$MenuGl'],
   glVertex2i: function(x, y) {
+    if (MenuGl.heard) MenuGl.heard('glVertex2i', [x, y]);
     var s = MenuGl.current;
     if (s.primitive < 0) return;
     MenuGl.vertex(s, x, y, s.color);
@@ -420,6 +425,7 @@ var LibraryMenuGl = {
 
   glEnd__deps: ['$MenuGl'],
   glEnd: function() {
+    if (MenuGl.heard) MenuGl.heard('glEnd', []);
     var s = MenuGl.current, first = s.begun, n = s.count - first;
     var mode = s.primitive;
     s.primitive = -1;
@@ -445,16 +451,18 @@ var LibraryMenuGl = {
   },
 
   // Nothing is shown before the routine returns to the browser, which then shows all it drew.
-  glFlush: function() {},
+  glFlush: function() { if (MenuGl.heard) MenuGl.heard('glFlush', []); },
 
   glMatrixMode__deps: ['$MenuGl'],
   glMatrixMode: function(mode) {
+    if (MenuGl.heard) MenuGl.heard('glMatrixMode', [mode]);
     if (mode === 0x1700 /* GL_MODELVIEW */) MenuGl.current.matrixMode = 0;
     else if (mode === 0x1701 /* GL_PROJECTION */) MenuGl.current.matrixMode = 1;
   },
 
   glLoadIdentity__deps: ['$MenuGl'],
   glLoadIdentity: function() {
+    if (MenuGl.heard) MenuGl.heard('glLoadIdentity', []);
     var s = MenuGl.current;
     s.matrices[s.matrixMode] = MenuGl.identity();
     s.transform = null;
@@ -463,6 +471,7 @@ var LibraryMenuGl = {
   // glOrtho(left, right, bottom, top, -1, 1), multiplied onto the current matrix, in floats as GLU does
   gluOrtho2D__deps: ['$MenuGl'],
   gluOrtho2D: function(left, right, bottom, top) {
+    if (MenuGl.heard) MenuGl.heard('gluOrtho2D', [left, right, bottom, top]);
     var s = MenuGl.current, f = Math.fround, o = new Float32Array(16);
     var l = f(left), r = f(right), b = f(bottom), t = f(top);
     o[0] = f(2 / f(r - l));
@@ -478,6 +487,7 @@ var LibraryMenuGl = {
 
   glViewport__deps: ['$MenuGl'],
   glViewport: function(x, y, width, height) {
+    if (MenuGl.heard) MenuGl.heard('glViewport', [x, y, width, height]);
     var s = MenuGl.current;
     MenuGl.submit(s);  // what was drawn through the viewport before
     s.viewport = [x, y, width, height];
@@ -487,18 +497,20 @@ var LibraryMenuGl = {
   // Only what the program asks: the viewport, from the layer's own state.
   glGetIntegerv__deps: ['$MenuGl'],
   glGetIntegerv: function(pname, out) {
+    if (MenuGl.heard) MenuGl.heard('glGetIntegerv', [pname, out]);
     if (pname !== 0x0BA2 /* GL_VIEWPORT */) return;
     for (var i = 0; i < 4; i++) HEAP32[(out >> 2) + i] = MenuGl.current.viewport[i];
   },
 
   glRasterPos2i__deps: ['$MenuGl'],
-  glRasterPos2i: function(x, y) { MenuGl.rasterPos(MenuGl.current, x, y); },
+  glRasterPos2i: function(x, y) { if (MenuGl.heard) MenuGl.heard('glRasterPos2i', [x, y]); MenuGl.rasterPos(MenuGl.current, x, y); },
 
   // A glyph at the raster position (platform_web.cpp): its lit pixels, `height` rows of `rowBytes`
   // bytes from `bits`, bottom row first, high bit leftmost, their box's lower-left corner `left`,
   // `bottom` pixels from the raster position; then the raster position moves on by `advance`.
   menu_gl_bitmap__deps: ['$MenuGl'],
   menu_gl_bitmap: function(width, height, left, bottom, bits, advance) {
+    if (MenuGl.heard) MenuGl.heard('menu_gl_bitmap', [width, height, left, bottom, bits, advance]);
     var s = MenuGl.current, raster = s.raster;
     if (!raster.valid) return;
     // as Mesa places a bitmap: the raster position, a hair more, rounded down

@@ -13,23 +13,25 @@
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
 //   the same taps with a finger in Firefox; with a pen in Chromium, the taps, the sessions and the
 //   walk (a pen hovering is motion);
-// - OPEN (Chromium through ANGLE, open.mjs): one more window each press.
+// - OPEN (Chromium through ANGLE, open.mjs): one more window each press;
+// - "Show the calls" (calls.mjs): off at first; on, a press on FILE's calls listed, the first fill chosen.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
-//   node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt
+//   node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt --calls CALLS.txt
 //                [--engines chromium-angle,chromium-default,firefox,webkit]
 import fs from 'node:fs';
 import path from 'node:path';
 
 import {chromium_angle, chromium_default, firefox, webkit} from './engines.mjs';
 import {crop, first_difference, from_data_url, patience, read_png, scaled, serve, start_judge} from './harness.mjs';
+import {calls_over_the_tour, show_the_calls} from './calls.mjs';
 import {open_windows} from './open.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['page', 'steps', 'judge', 'docs', 'messages']) {
+for (const need of ['page', 'steps', 'judge', 'docs', 'messages', 'calls']) {
   if (!options[need]) {
-    console.error('usage: node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt [--engines LIST]');
+    console.error('usage: node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt --calls CALLS.txt [--engines LIST]');
     process.exit(2);
   }
 }
@@ -37,6 +39,7 @@ const tour = JSON.parse(fs.readFileSync(options.steps, 'utf8'));
 const judge = await start_judge(options.judge);
 console.log(`web: the screen model's judge measured its lines on ${judge.renderer}`);
 const native = fs.readFileSync(options.messages, 'utf8');
+const native_calls = fs.readFileSync(options.calls, 'utf8');  // the native tour's calls (trace_calls)
 const docs = (name) => read_png(path.join(options.docs, name));
 const which = (options.engines || 'chromium-angle,chromium-default,firefox,webkit').split(',');
 
@@ -84,6 +87,7 @@ async function open_page(engine, view) {
     text: () => page.evaluate(() => document.getElementById('console').textContent),
     ended: () => page.evaluate(() => document.body.dataset.ended === undefined ? null : document.body.dataset.ended),
     move: (x, y) => page.move(...css(x, y)),
+    viewport_move: page.move,  // CSS pixels of the viewport, for the page's own controls
     async press(x, y) {
       await page.move(...css(x, y));
       await page.down();
@@ -345,6 +349,8 @@ async function play_engine(key) {
     if (key.startsWith('chromium')) {  // a pen hovering is motion: the sessions and the walk by pen
       for (const run of sessions) await test(`a pen: ${run.name}`, () => play_run(engine, run, {}, false, 'pen', true));
     }
+    await test('Show the calls', () => show_the_calls(engine, open_page, tour, docs, until));
+    await test("the tour's calls, the native trace's", () => calls_over_the_tour(engine, open_page, tour, docs, until, native_calls));
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
   } finally {
     await engine.close();

@@ -1,0 +1,168 @@
+// "Show the calls" (web/calls.js), in a page of its own: off as the page starts, recording nothing;
+// ticked, a press on FILE lists mouse_func's calls in the order the menu's design gives them (the
+// viewport asked, FILE pressed gray, the four items white, the submenu's top cell erased, the File
+// separators, one flush); choosing the first fill shows the window as the tour has it on FILE, with
+// FILE's cell pressed gray and nothing else changed.
+import {PNG} from 'pngjs';
+
+import {first_difference, from_data_url} from './harness.mjs';
+
+const white = '1, 1, 1', pressed_gray = '0.7, 0.7, 0.7', background_gray = '0.3, 0.3, 0.3';
+// mouse_func opening the File menu: each fill's colour and its cell (x0, x1, y0, y1, world coordinates)
+const file_opened = [
+  [pressed_gray, -250, -150, 200, 250],  // FILE, pressed gray by the override
+  [white, -250, -150, 150, 200],         // NEW >
+  [white, -250, -150, 100, 150],         // OPEN
+  [white, -250, -150, 50, 100],          // SAVE
+  [white, -250, -150, 0, 50],            // EXIT
+  [background_gray, -150, -50, 150, 200],  // print_exit erases the submenu's top cell
+];
+const file_lines = ['glColor3f(0, 0, 0)', 'glBegin(GL_LINES)', 'glVertex2i(-250, 150)', 'glVertex2i(-150, 150)',
+                    'glVertex2i(-250, 100)', 'glVertex2i(-150, 100)', 'glVertex2i(-250, 50)', 'glVertex2i(-150, 50)',
+                    'glVertex2i(-150, 250)', 'glVertex2i(-150, 200)', 'glEnd()', 'glFlush()'];
+
+// The fills of a list of calls: a colour and the box of a polygon's vertices, with the index of its glEnd.
+function fills(calls) {
+  const out = [];
+  let colour = '';
+  for (let i = 0; i < calls.length; i++) {
+    const c = /^glColor3f\((.*)\)$/.exec(calls[i]);
+    if (c) colour = c[1];
+    if (calls[i] !== 'glBegin(GL_POLYGON)') continue;
+    const xs = [], ys = [];
+    for (i++; i < calls.length && calls[i] !== 'glEnd()'; i++) {
+      const v = /^glVertex2i\((-?\d+), (-?\d+)\)$/.exec(calls[i]);
+      if (v) xs.push(+v[1]), ys.push(+v[2]);
+    }
+    out.push({fill: [colour, Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)], end: i});
+  }
+  return out;
+}
+
+export async function show_the_calls(engine, open_page, tour, docs, until) {
+  const page = await open_page(engine);
+  try {
+    const panel = () => page.evaluate(() => {
+      const box = document.getElementById('calls-on'), list = document.getElementById('calls-list');
+      return {
+        box: box ? box.checked : null, label: box ? box.parentNode.textContent.trim() : '',
+        shown: !!list && list.getClientRects().length > 0,
+        routine: (document.getElementById('calls-routine') || {}).textContent,
+        calls: list ? [...list.querySelectorAll('button')].map((b) => b.textContent) : [],
+        groups: list ? list.querySelectorAll('li.flush').length : 0,
+      };
+    });
+    // a real click at an element's centre, in CSS pixels of the viewport
+    const click = async (selector) => {
+      const [x, y] = await page.evaluate((s) => {
+        const e = document.querySelector(s);
+        e.scrollIntoView({block: 'nearest'});
+        const r = e.getBoundingClientRect();
+        return [r.left + r.width / 2, r.top + r.height / 2];
+      }, selector);
+      await page.viewport_move(x, y);
+      await page.down();
+      await page.up();
+    };
+    const onto = tour.steps.find((s) => s.name === 'onto FILE'), press = tour.steps.find((s) => s.name === 'press FILE');
+    const off = await panel();
+    if (off.box !== false || off.label !== 'Show the calls')
+      throw new Error(`as the page starts, its box "Show the calls" is ${off.box === null ? 'missing' : `${off.box ? 'ticked' : 'not ticked'}, named "${off.label}"`}`);
+    if (off.shown) throw new Error('as the page starts, the list of calls is shown');
+    await page.move(onto.x, onto.y);  // while off: nothing recorded
+    await click('#calls-on');
+    let on = await panel();
+    await until(async () => (on = await panel()).shown ? '' : 'not yet');
+    if (!on.box || !on.shown) throw new Error('ticking "Show the calls" shows no list of calls');
+    if (on.calls.length !== 0 || !/^No event yet/.test(on.routine))
+      throw new Error(`the motion onto FILE, made while the box was not ticked, was recorded: "${on.routine}", ${on.calls.length} calls`);
+
+    await page.press(press.x, press.y);
+    const routine = `mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, ${press.x}, ${press.y})`;
+    await until(async () => (on = await panel()).routine === routine ? '' : 'not yet');
+    if (on.routine !== routine) throw new Error(`after a press on FILE the panel names "${on.routine}", not "${routine}"`);
+    const calls = on.calls;
+    if (calls[0] !== 'glGetIntegerv(GL_VIEWPORT)') throw new Error(`mouse_func's first call is listed as ${calls[0]}`);
+    const seen = fills(calls);
+    const fills_text = (list) => list.map((f) => `${f[0]} at ${f.slice(1).join(' ')}`).join('; ');
+    if (fills_text(seen.map((f) => f.fill)) !== fills_text(file_opened))
+      throw new Error(`the fills listed are ${fills_text(seen.map((f) => f.fill))}; opening the File menu fills ${fills_text(file_opened)}`);
+    const last = calls.slice(-file_lines.length);
+    if (last.join('; ') !== file_lines.join('; '))
+      throw new Error(`the last calls listed are ${last.join('; ')}, not the File separators and the flush: ${file_lines.join('; ')}`);
+    if (calls.filter((c) => c === 'glFlush()').length !== 1 || on.groups !== 1)
+      throw new Error(`mouse_func flushes once, the panel shows ${on.groups} groups ended by a flush`);
+
+    // the first fill chosen: the window the press found, FILE's cell pressed gray
+    await click(`#calls-list button[data-call="${seen[0].end}"]`);
+    const want = docs(onto.picture), gray = docs(press.picture);
+    const g = [...gray.data.subarray((5 * 500 + 3) * 4, (5 * 500 + 3) * 4 + 4)];  // inside FILE, off its label
+    for (let row = 0; row < 50; row++) for (let col = 0; col < 100; col++) want.data.set(g, (row * 500 + col) * 4);
+    const copy = async () => from_data_url(await page.evaluate(() => document.getElementById('calls-window').src));
+    const difference = await until(async () => {
+      const chosen = await page.evaluate(() => document.getElementById('calls-window').dataset.shown);
+      return chosen === String(seen[0].end) ? first_difference(want, await copy(), 'it must be', 'the copy shows') : 'not yet chosen';
+    });
+    if (difference)
+      throw new Error(`the window just after the first fill (call ${seen[0].end + 1}) is not the window on FILE with FILE's cell pressed gray: ${difference}`);
+  } finally {
+    await page.close();
+  }
+}
+
+// The tour played with "Show the calls" ticked: every event's calls, as the panel lists them, are the
+// native program's over the same tour, as Debian's apitrace recorded them (`native`: trace_calls's
+// text, a line "event" before each event's calls), event for event and call for call.
+export async function calls_over_the_tour(engine, open_page, tour, docs, until, native) {
+  const want = native.split('event\n').slice(1).map((e) => e.split('\n').slice(0, -1));
+  const page = await open_page(engine);
+  try {
+    await page.evaluate(() => {
+      window.menuCalls = [];
+      document.addEventListener('menucalls', (e) => window.menuCalls.push(e.detail));
+      const box = document.getElementById('calls-on');
+      box.checked = true;
+      box.dispatchEvent(new Event('change'));
+    });
+    // the first frame, drawn before the box was ticked: the native trace's first event
+    const check = async (picture, step) => {
+      const difference = await until(async () => first_difference(docs(picture), await page.buffer()));
+      if (difference) throw new Error(`step "${step}": the drawing buffer differs from docs/${picture}: ${difference}`);
+    };
+    await check(tour.start, 'start');
+    for (const step of tour.steps) {
+      for (const [x, y] of step.way) await page.move(x, y);
+      await page.move(step.x, step.y);
+      if (step.act === 'press') {
+        await page.down();
+        await page.up();
+      } else if (step.act === 'cover') {
+        await page.hide_and_show();
+      }
+      if (step.picture) await check(step.picture, step.name);
+    }
+    const ended = await until(async () => (await page.ended()) === null ? 'not ended' : '');
+    if (ended) throw new Error('after EXIT the page does not say that the program ended');
+    const seen = await page.evaluate(() => window.menuCalls);
+    const all = [{routine: 'display() (the first frame, before the box was ticked)', calls: null}].concat(seen);
+    // A motion to where the pointer already is reaches the native program as one more hover there
+    // (Xvfb passes it on: the same calls again), and the page's toolkit gives none: such a repeat of
+    // the event before it in the native trace is passed over where the page made no event for it.
+    const same = (a, b) => a.length === b.length && a.every((c, k) => c === b[k]);
+    let i = 1, j = 1;  // the first frame is drawn before the page's test can tick the box
+    for (; i < want.length && j < all.length; i++, j++) {
+      if (!same(all[j].calls, want[i]) && same(want[i], want[i - 1]) && (i + 1 >= want.length || same(all[j].calls, want[i + 1]))) ++i;
+      const got = all[j].calls, w = want[i] || [];
+      for (let k = 0; k < Math.max(got.length, w.length); k++) {
+        if (got[k] !== w[k])
+          throw new Error(`the page's event ${j + 1}, ${all[j].routine}, against the native program's event ${i + 1} of ${want.length}: ` +
+                          `call ${k + 1}: the page made ${got[k] || 'no more calls'}, the native program ${w[k] || 'no more calls'} ` +
+                          `(${got.length} calls against ${w.length})`);
+      }
+    }
+    if (i < want.length) throw new Error(`the page made ${all.length} events; the native program's event ${i + 1} of ${want.length} was ${want[i].slice(0, 3).join('; ')} ...`);
+    if (j < all.length) throw new Error(`the page made ${all.length} events, more than the native program's ${want.length}: the first of them is ${all[j].routine}`);
+  } finally {
+    await page.close();
+  }
+}
