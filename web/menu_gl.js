@@ -256,7 +256,18 @@ var LibraryMenuGl = {
     // routine's drawing is shown.
     present: function(s) {
       var screen = s.screen;
-      if (screen && screen.style.display === 'block') s.screen2d.drawImage(s.canvas, 0, 0, screen.width, screen.height);
+      if (!screen || screen.style.display !== 'block') return;
+      var each = MenuGl.blocks(s.canvas);
+      s.screen2d.drawImage(s.canvas, 0, 0, s.canvas.width * each, s.canvas.height * each);
+    },
+    // The device pixels a side each of a canvas's pixels is shown with: the largest whole number
+    // that its content holds (the page gives it whole CSS pixels that are whole device pixels, at
+    // least that many), or the fraction of one where even one each does not fit.
+    blocks: function(canvas) {
+      var box = canvas.getBoundingClientRect();
+      var across = (box.width - 2 * canvas.clientLeft) * (window.devicePixelRatio || 1);
+      if (!(across > 0)) return 1;
+      return across >= canvas.width ? Math.floor(across / canvas.width + 1e-6) : across / canvas.width;
     },
     watch: function(s) {
       var canvas = s.canvas;
@@ -285,6 +296,9 @@ var LibraryMenuGl = {
           s.screen2d = screen.getContext('2d', {alpha: false});
           s.screen2d.imageSmoothingEnabled = false;
         }
+        // what the window's pixels leave over at the right and bottom is shown as the border
+        s.screen2d.fillStyle = getComputedStyle(canvas).borderRightColor;
+        s.screen2d.fillRect(0, 0, across, down);
         style.display = 'block';
         style.left = (canvas.offsetLeft + canvas.clientLeft) + 'px';
         style.top = (canvas.offsetTop + canvas.clientTop) + 'px';
