@@ -93,6 +93,7 @@ async function chromium(name, executable, gl_args) {
 export const chromium_angle = (exe) =>
   chromium('Chromium through ANGLE on Mesa', exe, ['--use-gl=angle', '--use-angle=gl-egl', '--ignore-gpu-blocklist']);
 export const chromium_default = (exe) => chromium('Chromium with its default renderer', exe, []);
+export const chromium_no_webgl = (exe) => chromium('Chromium without WebGL', exe, ['--disable-webgl']);
 
 // Firefox gives the page WebGL only with an X display: headless, with DISPLAY at an Xvfb of its own.
 export async function firefox(executable) {
