@@ -100,7 +100,7 @@ var LibraryMenuGl = {
         return program;
       };
       d.program = link(MenuGl.vertexShader, MenuGl.fragmentShader, ['position', 'color']);
-      d.transformAt = gl.getUniformLocation(d.program, 'transform');
+      d.transformAt = undefined;  // asked for at the first draw: asking waits for the link to finish
       d.buffer = gl.createBuffer();
       d.capacity = 0;  // of the buffer, in floats
       d.uploaded = null;  // the transform the program has
@@ -233,6 +233,7 @@ var LibraryMenuGl = {
             continue;
           }
           if (c.transform !== d.uploaded) {
+            if (d.transformAt === undefined) d.transformAt = gl.getUniformLocation(d.program, 'transform');
             gl.uniformMatrix4fv(d.transformAt, false, c.transform);
             d.uploaded = c.transform;
           }
