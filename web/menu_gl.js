@@ -246,15 +246,11 @@ var LibraryMenuGl = {
       s.count = 0;
     },
 
-    // A window drawn in its canvas's own WebGL context and shown scaled (at a devicePixelRatio other
-    // than 1, each of its pixels a block of device pixels) is shown through a 2D canvas laid over it
-    // that has a pixel for each device pixel, its drawing buffer copied there after each frame's
-    // drawing, scaled up with no smoothing: a browser may scale a WebGL canvas with smoothing
-    // whatever its image-rendering (WebKitGTK 2.50 and 2.54 at GDK_SCALE=2 do, and 2.54 a 2D canvas
-    // of the window's size too), and a canvas with a pixel for each device pixel is not scaled. The WebGL canvas stays where it is,
-    // under it, and is the one the pointer reaches. Unscaled, nothing is laid over it. Whether it is
-    // scaled is looked at only when the page is laid out anew or the ratio changes, never while a
-    // routine's drawing is shown.
+    // A window drawn in its canvas's own WebGL context and shown scaled is shown through a 2D canvas
+    // laid over it with a pixel for each device pixel, into which its drawing buffer is copied after
+    // each frame's drawing, each pixel a block of whole device pixels, unsmoothed: a browser may smooth
+    // a scaled WebGL canvas whatever its image-rendering (docs/web.md). The WebGL canvas under it keeps
+    // the pointer. Whether it is scaled is looked at only when the page is laid out anew.
     present: function(s) {
       var screen = s.screen;
       if (!screen || screen.style.display !== 'block') return;
