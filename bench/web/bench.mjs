@@ -1,7 +1,8 @@
 // The page beside the floor page (floor.html), in one headless Chromium drawing through ANGLE on Mesa's
 // llvmpipe, in interleaved rounds: for each page, its start (navigation to the first animation frame
-// after its first draw) and the moments it is made of, the latency of each motion between "FILE" and "EDIT" (Chromium's own
-// EventLatency trace events: from the event's creation to the frame that showed its answer), the CPU
+// after its first draw) and the moments it is made of, the latency of each motion between "FILE" and
+// "EDIT" (Chromium's own EventLatency trace events: from the event's creation to the frame that
+// showed its answer), the CPU
 // per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
 // (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
 // Open window on it, whose motions must cost what they cost without one.
