@@ -254,8 +254,7 @@ var LibraryMenuGl = {
     present: function(s) {
       var screen = s.screen;
       if (!screen || screen.style.display !== 'block') return;
-      var each = MenuGl.blocks(s.canvas);
-      s.screen2d.drawImage(s.canvas, 0, 0, s.canvas.width * each, s.canvas.height * each);
+      s.screen2d.drawImage(s.canvas, 0, 0, s.canvas.width * s.each, s.canvas.height * s.each);
     },
     // The device pixels a side each of a canvas's pixels is shown with: the largest whole number
     // that its content holds (the page gives it whole CSS pixels that are whole device pixels, at
@@ -293,6 +292,7 @@ var LibraryMenuGl = {
           s.screen2d = screen.getContext('2d', {alpha: false});
           s.screen2d.imageSmoothingEnabled = false;
         }
+        s.each = MenuGl.blocks(canvas);
         // what the window's pixels leave over at the right and bottom is shown as the border
         s.screen2d.fillStyle = getComputedStyle(canvas).borderRightColor;
         s.screen2d.fillRect(0, 0, across, down);
