@@ -24,6 +24,8 @@
 //   its programs, buffers and framebuffers are made anew; the toolkit then repaints every window
 //   that drew in it.
 var LibraryMenuGl = {
+  // once menu.js has been read and has begun compiling the program's code
+  $MenuGl__postset: 'Promise.resolve().then(function() { MenuGl.ahead(); });',
   $MenuGl: {
     current: null,  // the state of the window the calls go to (the toolkit makes it current)
     first: null,    // the first window's context
@@ -119,9 +121,18 @@ var LibraryMenuGl = {
     // its canvas: a browser keeps only so many WebGL contexts (Chromium 16, losing the oldest when
     // one more is made), and a window per context would lose the first window's at the sixteenth
     // OPEN.
+    // The page's canvas's context, made as soon as menu.js has been read (see the postset below): its
+    // making is most of the page's start, and the browser compiles the program's code and links the
+    // shaders meanwhile, rather than after. The first window made on that canvas draws in it.
+    ahead: function() {
+      if (!MenuGl.first && Module['canvas']) MenuGl.first = MenuGl.device(Module['canvas']);
+    },
+
     create: function(canvas, restored) {
       var d;
-      if (!MenuGl.first) {
+      if (MenuGl.first && MenuGl.first.canvas === canvas && MenuGl.first.windows.length === 0) {
+        d = MenuGl.first;
+      } else if (!MenuGl.first || MenuGl.first.windows.length === 0) {
         d = MenuGl.first = MenuGl.device(canvas);
       } else {
         if (!MenuGl.shared) MenuGl.shared = MenuGl.device(document.createElement('canvas'));
