@@ -115,19 +115,19 @@ var LibraryMenuGl = {
       d.viewport = null;    // the viewport set in the context
     },
 
-    // A window's GL, in the state GL gives a new context. The first window draws into its canvas's
-    // own context. Every other window draws into a framebuffer of its own in one context that all of
-    // them share, whose canvas the page never shows, and is shown by copying that framebuffer into
-    // its canvas: a browser keeps only so many WebGL contexts (Chromium 16, losing the oldest when
-    // one more is made), and a window per context would lose the first window's at the sixteenth
-    // OPEN.
-    // The page's canvas's context, made as soon as menu.js has been read (see the postset below): its
+    // The page's canvas's context, made as soon as menu.js has been read ($MenuGl__postset): its
     // making is most of the page's start, and the browser compiles the program's code and links the
     // shaders meanwhile, rather than after. The first window made on that canvas draws in it.
     ahead: function() {
       if (!MenuGl.first && Module['canvas']) MenuGl.first = MenuGl.device(Module['canvas']);
     },
 
+    // A window's GL, in the state GL gives a new context. The first window draws into its canvas's
+    // own context. Every other window draws into a framebuffer of its own in one context that all of
+    // them share, whose canvas the page never shows, and is shown by copying that framebuffer into
+    // its canvas: a browser keeps only so many WebGL contexts (Chromium 16, losing the oldest when
+    // one more is made), and a window per context would lose the first window's at the sixteenth
+    // OPEN.
     create: function(canvas, restored) {
       var d;
       if (MenuGl.first && MenuGl.first.canvas === canvas && MenuGl.first.windows.length === 0) {
