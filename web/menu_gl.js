@@ -24,6 +24,8 @@
 //   its programs, buffers and framebuffers are made anew; the toolkit then repaints every window
 //   that drew in it.
 var LibraryMenuGl = {
+  // once menu.js has been read and has begun compiling the program's code
+  $MenuGl__postset: 'Promise.resolve().then(function() { MenuGl.ahead(); });',
   $MenuGl: {
     current: null,  // the state of the window the calls go to (the toolkit makes it current)
     first: null,    // the first window's context
@@ -101,7 +103,7 @@ var LibraryMenuGl = {
         return program;
       };
       d.program = link(MenuGl.vertexShader, MenuGl.fragmentShader, ['position', 'color']);
-      d.transformAt = gl.getUniformLocation(d.program, 'transform');
+      d.transformAt = undefined;  // asked for at the first draw: asking waits for the link to finish
       d.buffer = gl.createBuffer();
       d.capacity = 0;  // of the buffer, in floats
       d.uploaded = null;  // the transform the program has
@@ -114,6 +116,13 @@ var LibraryMenuGl = {
       d.viewport = null;    // the viewport set in the context
     },
 
+    // The page's canvas's context, made as soon as menu.js has been read ($MenuGl__postset): its
+    // making is most of the page's start, and the browser compiles the program's code and links the
+    // shaders meanwhile, rather than after. The first window made on that canvas draws in it.
+    ahead: function() {
+      if (!MenuGl.first && Module['canvas']) MenuGl.first = MenuGl.device(Module['canvas']);
+    },
+
     // A window's GL, in the state GL gives a new context. The first window draws into its canvas's
     // own context. Every other window draws into a framebuffer of its own in one context that all of
     // them share, whose canvas the page never shows, and is shown by copying that framebuffer into
@@ -122,7 +131,9 @@ var LibraryMenuGl = {
     // OPEN.
     create: function(canvas, restored) {
       var d;
-      if (!MenuGl.first) {
+      if (MenuGl.first && MenuGl.first.canvas === canvas && MenuGl.first.windows.length === 0) {
+        d = MenuGl.first;
+      } else if (!MenuGl.first || MenuGl.first.windows.length === 0) {
         d = MenuGl.first = MenuGl.device(canvas);
       } else {
         if (!MenuGl.shared) MenuGl.shared = MenuGl.device(document.createElement('canvas'));
@@ -234,6 +245,7 @@ var LibraryMenuGl = {
             continue;
           }
           if (c.transform !== d.uploaded) {
+            if (d.transformAt === undefined) d.transformAt = gl.getUniformLocation(d.program, 'transform');
             gl.uniformMatrix4fv(d.transformAt, false, c.transform);
             d.uploaded = c.transform;
           }
@@ -246,18 +258,24 @@ var LibraryMenuGl = {
       s.count = 0;
     },
 
-    // A window drawn in its canvas's own WebGL context and shown scaled (at a devicePixelRatio other
-    // than 1, each of its pixels a block of device pixels) is shown through a 2D canvas laid over it
-    // that has a pixel for each device pixel, its drawing buffer copied there after each frame's
-    // drawing, scaled up with no smoothing: a browser may scale a WebGL canvas with smoothing
-    // whatever its image-rendering (WebKitGTK 2.50 and 2.54 at GDK_SCALE=2 do, and 2.54 a 2D canvas
-    // of the window's size too), and a canvas with a pixel for each device pixel is not scaled. The WebGL canvas stays where it is,
-    // under it, and is the one the pointer reaches. Unscaled, nothing is laid over it. Whether it is
-    // scaled is looked at only when the page is laid out anew or the ratio changes, never while a
-    // routine's drawing is shown.
+    // A window drawn in its canvas's own WebGL context and shown scaled is shown through a 2D canvas
+    // laid over it with a pixel for each device pixel, into which its drawing buffer is copied after
+    // each frame's drawing, each pixel a block of whole device pixels, unsmoothed: a browser may smooth
+    // a scaled WebGL canvas whatever its image-rendering (docs/web.md). The WebGL canvas under it keeps
+    // the pointer. Whether it is scaled is looked at only when the page is laid out anew.
     present: function(s) {
       var screen = s.screen;
-      if (screen && screen.style.display === 'block') s.screen2d.drawImage(s.canvas, 0, 0, screen.width, screen.height);
+      if (!screen || screen.style.display !== 'block') return;
+      s.screen2d.drawImage(s.canvas, 0, 0, s.canvas.width * s.each, s.canvas.height * s.each);
+    },
+    // The device pixels a side each of a canvas's pixels is shown with: the largest whole number
+    // that its content holds (the page gives it whole CSS pixels that are whole device pixels, at
+    // least that many), or the fraction of one where even one each does not fit.
+    blocks: function(canvas) {
+      var box = canvas.getBoundingClientRect();
+      var across = (box.width - 2 * canvas.clientLeft) * (window.devicePixelRatio || 1);
+      if (!(across > 0)) return 1;
+      return across >= canvas.width ? Math.floor(across / canvas.width + 1e-6) : across / canvas.width;
     },
     watch: function(s) {
       var canvas = s.canvas;
@@ -286,6 +304,10 @@ var LibraryMenuGl = {
           s.screen2d = screen.getContext('2d', {alpha: false});
           s.screen2d.imageSmoothingEnabled = false;
         }
+        s.each = MenuGl.blocks(canvas);
+        // what the window's pixels leave over at the right and bottom is shown as the border
+        s.screen2d.fillStyle = getComputedStyle(canvas).borderRightColor;
+        s.screen2d.fillRect(0, 0, across, down);
         style.display = 'block';
         style.left = (canvas.offsetLeft + canvas.clientLeft) + 'px';
         style.top = (canvas.offsetTop + canvas.clientTop) + 'px';

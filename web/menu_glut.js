@@ -51,12 +51,14 @@ var LibraryMenuGlut = {
       });
     },
 
-    // Where the pointer is over a canvas, in its pixels: origin top-left of its content, y down.
+    // Where the pointer is over a canvas, in its pixels: origin top-left of its content, y down. Each
+    // pixel is shown as a whole number of device pixels (MenuGl.blocks), any left over at the right
+    // and bottom being border.
     position: function(canvas, event) {
-      var r = canvas.getBoundingClientRect();
-      var scale = canvas.clientWidth > 0 ? canvas.width / canvas.clientWidth : 1;
-      return [Math.floor((event.clientX - r.left - canvas.clientLeft) * scale),
-              Math.floor((event.clientY - r.top - canvas.clientTop) * scale)];
+      var r = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+      var each = MenuGl.blocks(canvas) / ratio;  // CSS pixels a pixel
+      return [Math.floor((event.clientX - r.left - canvas.clientLeft) / each),
+              Math.floor((event.clientY - r.top - canvas.clientTop) / each)];
     },
 
     // The page's own place for a window: a figure with the canvas and its title.
@@ -149,7 +151,11 @@ var LibraryMenuGlut = {
     MenuGlut.figure(name, win.canvas);
     // its GL context given back after the browser took it away: drawn anew, as an uncovered window is
     win.gl = MenuGl.create(win.canvas, function() { MenuGlut.repaint(win); });
-    if (!win.gl) abort('this browser gives the page no WebGL, which the program draws with');
+    if (!win.gl) {  // said plainly, as the program's own words, and the program goes no further
+      MenuGlut.end();
+      if (Module['onAbort']) Module['onAbort']('this browser gives the page no WebGL, which the program draws with.');
+      throw 'unwind';
+    }
     MenuGlut.windows.push(win);
     MenuGlut.listen(win);
     MenuGlut.makeCurrent(win);  // the new window is the current one, as the toolkit makes it

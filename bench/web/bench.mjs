@@ -1,7 +1,8 @@
 // The page beside the floor page (floor.html), in one headless Chromium drawing through ANGLE on Mesa's
 // llvmpipe, in interleaved rounds: for each page, its start (navigation to the first animation frame
-// after its first draw), the latency of each motion between "FILE" and "EDIT" (Chromium's own
-// EventLatency trace events: from the event's creation to the frame that showed its answer), the CPU
+// after its first draw) and the moments it is made of, the latency of each motion between "FILE" and
+// "EDIT" (Chromium's own EventLatency trace events: from the event's creation to the frame that
+// showed its answer), the CPU
 // per motion of all of the browser's processes, and every WebGL call that waits for the GPU process
 // (getParameter, getError, readPixels) made while the motions are answered; and the page again with an
 // Open window on it, whose motions must cost what they cost without one.
@@ -54,9 +55,31 @@ function cpu() {
   return total;
 }
 
-// counts, in the page, the WebGL calls that wait for the GPU process, and when the first draw was made
+// counts, in the page, the WebGL calls that wait for the GPU process, and when the first draw was made;
+// and when the first WebGL context was asked for and given
 const watch = () => {
-  window.menuBench = {waits: 0, firstDraw: 0, firstFrame: 0};
+  window.menuBench = {waits: 0, firstDraw: 0, firstFrame: 0, contextAsked: 0, contextGiven: 0};
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function(kind) {
+    const first = kind === 'webgl' && !window.menuBench.contextAsked;
+    if (first) window.menuBench.contextAsked = performance.now();
+    const context = get.apply(this, arguments);
+    if (first) window.menuBench.contextGiven = performance.now();
+    return context;
+  };
+  // the program's code compiled, and the page's shaders linked (the first uniform asked for)
+  const instantiate = WebAssembly.instantiateStreaming;
+  if (instantiate) {
+    WebAssembly.instantiateStreaming = function() {
+      return instantiate.apply(this, arguments).then((r) => { window.menuBench.compiled = performance.now(); return r; });
+    };
+  }
+  const uniform = WebGLRenderingContext.prototype.getUniformLocation;
+  WebGLRenderingContext.prototype.getUniformLocation = function() {
+    const u = uniform.apply(this, arguments);
+    if (!window.menuBench.linked) window.menuBench.linked = performance.now();
+    return u;
+  };
   for (const name of ['getParameter', 'getError', 'readPixels']) {
     const call = WebGLRenderingContext.prototype[name];
     WebGLRenderingContext.prototype[name] = function() {
@@ -79,13 +102,22 @@ const watch = () => {
 const median = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.floor((s.length - 1) / 2)]; };
 const p95 = (a) => { const s = [...a].sort((x, y) => x - y); return s[Math.min(s.length - 1, Math.ceil(0.95 * s.length) - 1)]; };
 
-async function measure(which) {
+async function measure(which, count = motions) {
   const page = await browser.newPage();
   await page.setViewport({width: 1200, height: 1300, deviceScaleFactor: ratio});
   await page.evaluateOnNewDocument(watch);
   await page.goto(base + (which === 'floor' ? 'floor.html' : ''));
   await page.waitForFunction(() => window.menuBench.firstFrame > 0, {timeout: 30000});
   const start = await page.evaluate(() => window.menuBench.firstFrame);  // from the navigation's start
+  // what the start is made of, each a time from the navigation's start: the document received, each
+  // file it loads received, the first WebGL context asked for and given, the first draw
+  const parts = await page.evaluate(() => {
+    const at = {document: performance.getEntriesByType('navigation')[0].responseEnd};
+    for (const r of performance.getEntriesByType('resource')) at[r.name.replace(/.*\//, '')] = r.responseEnd;
+    return {...at, 'context asked': window.menuBench.contextAsked, 'context given': window.menuBench.contextGiven,
+            'code compiled': window.menuBench.compiled || 0, 'shaders linked': window.menuBench.linked || 0,
+            'first draw': window.menuBench.firstDraw, 'first frame': window.menuBench.firstFrame};
+  });
   const at = await page.evaluate(() => {
     const c = document.querySelector('canvas');
     const r = c.getBoundingClientRect();
@@ -107,7 +139,7 @@ async function measure(which) {
   const waits = await page.evaluate(() => window.menuBench.waits);
   await page.tracing.start({categories: ['cc', 'benchmark', 'input', 'latencyInfo']});
   const before = cpu();
-  for (let i = 0; i < motions; i++) {
+  for (let i = 0; i < count; i++) {
     await page.mouse.move(at.x + (i % 2 === 0 ? 50 : 150), at.y + 25);  // onto FILE, onto EDIT
     await frame();
   }
@@ -127,10 +159,13 @@ async function measure(which) {
       if (/MOUSE_MOVED/.test(type) || (b.args && JSON.stringify(b.args).includes('MOUSE_MOVED'))) latency.push((e.ts - b.ts) / 1000);
     }
   }
-  return {start, cpu: spent / motions, latency, waited};
+  return {start, parts, cpu: spent / count, latency, waited};
 }
 
 const results = {page: [], floor: [], open: []};
+// the browser's first page starts its GPU process, which no page's start should carry: one load of
+// each page first, not counted
+for (const which of ['floor', 'page']) await measure(which, 0);
 for (let round = 0; round < rounds; round++) {
   for (const which of round % 2 === 0 ? ['page', 'floor', 'open'] : ['open', 'floor', 'page']) results[which].push(await measure(which));
 }
@@ -156,7 +191,19 @@ console.log(`web: ${rounds} interleaved rounds of ${motions} motions between FIL
 row('latency per motion, median', page.median, floor.median, 'ms', 1.3);
 row('latency per motion, p95', page.p95, floor.p95, 'ms');
 row("CPU per motion, browser's processes", page.cpu, floor.cpu, 'ms', 1.5);
-row('start, navigation to first frame', page.start, floor.start, 'ms', 2);
+row('start, navigation to first frame', page.start, floor.start, 'ms', 1.5);
+const starts = results.page.map((r, k) => r.start / results.floor[k].start);
+console.log(`  start, each round, page / floor: ${starts.map((x) => x.toFixed(2)).join(', ')}` +
+            `  (goal 1.5x in every round: ${starts.every((x) => x <= 1.5) ? 'met' : 'NOT met'})`);
+// the start's parts: the median of each moment (ms from the navigation's start), and how long after
+// the one before it
+const parts = (which) => {
+  const names = Object.keys(results[which][0].parts).filter((n) => results[which].every((r) => r.parts[n] > 0));
+  const moments = names.map((n) => [n, median(results[which].map((r) => r.parts[n]))]).sort((a, b) => a[1] - b[1]);
+  return moments.map(([n, t], k) => `${n} ${t.toFixed(1)}${k ? ` (+${(t - moments[k - 1][1]).toFixed(1)})` : ''}`).join(', ');
+};
+console.log(`  the page's start, ms from the navigation: ${parts('page')}`);
+console.log(`  the floor's start, ms from the navigation: ${parts('floor')}`);
 console.log('with an Open window on the page; beside the page without one');
 row('latency per motion, median', open.median, page.median, 'ms');
 row("CPU per motion, browser's processes", open.cpu, page.cpu, 'ms');

@@ -116,6 +116,7 @@ async function chromium(name, executable, renderer) {
 
 export const chromium_angle = (exe) => chromium('Chromium through ANGLE on Mesa', exe, chromium_renderers.angle);
 export const chromium_default = (exe) => chromium('Chromium with its default renderer', exe, chromium_renderers.default);
+export const chromium_no_webgl = (exe) => chromium('Chromium without WebGL', exe, ['--disable-webgl']);
 
 // Firefox gives the page WebGL only with an X display: headless, with DISPLAY at an X server of its own.
 export async function firefox(executable) {

@@ -5,15 +5,18 @@
 // - the scripted sessions and a seeded walk (judge): after every event the screen model's own judge
 //   holds the drawing buffer to the model, in the native tests' words, and the console shows the
 //   model's message;
-// - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and at 2 and 3 a
-//   screenshot of the canvas is docs/ scaled by the ratio with nearest neighbours; at 2 the sessions
+// - screens: at a devicePixelRatio of 2, 1.5 and 3 the drawing buffer equals docs/, and a screenshot
+//   of the canvas is docs/ scaled by the ratio's whole part with nearest neighbours; at 2 the sessions
 //   and the walk again, and after the last event of each a screenshot is the drawing buffer scaled
 //   by 2 (WebKitGTK: 2 only, GTK's own scale);
 // - touch (Chromium): on a phone-sized screen with touch emulation, taps through FILE, NEW >, PROJECT
 //   and EXIT, held to the model; the page says the window is scaled and neither scrolls nor zooms;
 //   the same taps with a finger in Firefox; with a pen in Chromium, the taps, the sessions and the
 //   walk (a pen hovering is motion);
-// - OPEN (Chromium through ANGLE, open.mjs): one more window each press;
+// - phones (phone.mjs, Chromium and Firefox): at 360 x 740 and ratio 2 and at 390 x 844 and ratio 3,
+//   the narrow screen's margins, the note, and the window's pixels as blocks of whole device pixels;
+// - OPEN (Chromium through ANGLE, open.mjs): one more window each press; a browser without WebGL
+//   (no_webgl.mjs) told so plainly;
 // - "Show the calls" (calls.mjs): off at first; on, a press on FILE's calls listed, the first fill chosen.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
@@ -22,10 +25,12 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {chromium_angle, chromium_default, firefox, webkit} from './engines.mjs';
+import {chromium_angle, chromium_default, chromium_no_webgl, firefox, webkit} from './engines.mjs';
 import {crop, first_difference, from_data_url, patience, read_png, scaled, serve, start_judge} from './harness.mjs';
 import {calls_over_the_tour, show_the_calls} from './calls.mjs';
+import {no_webgl} from './no_webgl.mjs';
 import {open_windows} from './open.mjs';
+import {phone, phones} from './phone.mjs';
 
 const options = {};
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
@@ -76,7 +81,10 @@ async function open_page(engine, view) {
   const at = await page.evaluate(() => {
     const c = document.getElementById('canvas');
     const r = c.getBoundingClientRect();
-    return {x: r.left + c.clientLeft, y: r.top + c.clientTop, scale: c.clientWidth / c.width};
+    // CSS pixels a pixel of the window: a whole number of device pixels where they fit
+    const across = (r.width - 2 * c.clientLeft) * devicePixelRatio;
+    const each = across >= c.width ? Math.floor(across / c.width + 1e-6) : across / c.width;
+    return {x: r.left + c.clientLeft, y: r.top + c.clientTop, scale: each / devicePixelRatio};
   });
   // a pixel of the program's window at CSS pixels of the viewport: its centre, or, unscaled, its corner
   const css = (x, y) => at.scale === 1 ? [at.x + x, at.y + y] : [at.x + (x + 0.5) * at.scale, at.y + (y + 0.5) * at.scale];
@@ -252,8 +260,9 @@ async function play_run(engine, run, view = {}, touch = false, by = 'tap', pen =
   }
 }
 
-/* screens of other devicePixelRatios: the drawing buffer docs/ at each, and where the ratio is whole,
-   the screen docs/ scaled by it with nearest neighbours */
+/* screens of other devicePixelRatios: the drawing buffer docs/ at each, and the screen docs/ scaled
+   with nearest neighbours by the whole part of the ratio (the window fits at that many device pixels
+   a side for each of its pixels) */
 
 async function screen_at(engine, ratio) {
   const page = await open_page(engine, {ratio});
@@ -263,21 +272,21 @@ async function screen_at(engine, ratio) {
     if (buffer) throw new Error(`the drawing buffer differs from docs/${tour.start}: ${buffer}`);
     const seen = await page.evaluate(() => window.devicePixelRatio);
     if (seen !== ratio) throw new Error(`the page has a devicePixelRatio of ${seen}, not ${ratio}`);
-    if (!Number.isInteger(ratio)) return;
-    const screen = await until(async () => screen_difference(page, want, ratio, `docs/${tour.start}`));
-    if (screen) throw new Error(`a screenshot of the canvas is not docs/${tour.start} scaled by ${ratio} with nearest neighbours: ${screen}`);
+    const each = Math.floor(ratio);
+    const screen = await until(async () => screen_difference(page, want, ratio, `docs/${tour.start}`, each));
+    if (screen) throw new Error(`a screenshot of the canvas is not docs/${tour.start} scaled by ${each} with nearest neighbours: ${screen}`);
   } finally {
     await page.close();
   }
 }
 const png_of = (url) => Buffer.from(url.slice(url.indexOf(',') + 1), 'base64');
 const read_shot = (png) => from_data_url('data:image/png;base64,' + png.toString('base64'));
-// where a screenshot of the canvas first differs from `want` (named `what`) scaled by a whole ratio
-// with nearest neighbours; '' where it does not
-async function screen_difference(page, want, ratio, what) {
+// where a screenshot of the canvas, on a screen of `ratio`, first differs from `want` (named `what`)
+// scaled by a whole `each` with nearest neighbours; '' where it does not
+async function screen_difference(page, want, ratio, what, each = ratio) {
   const shot = read_shot(await page.screenshot());
-  return first_difference(scaled(want, ratio), crop(shot, Math.round(page.at.x * ratio), Math.round(page.at.y * ratio), 500 * ratio, 500 * ratio),
-                          `${what} scaled by ${ratio} has`, 'the screen shows');
+  return first_difference(scaled(want, each), crop(shot, Math.round(page.at.x * ratio), Math.round(page.at.y * ratio), 500 * each, 500 * each),
+                          `${what} scaled by ${each} has`, 'the screen shows');
 }
 
 /* every engine, in parallel */
@@ -339,6 +348,10 @@ async function play_engine(key) {
     else
       skipped.push(`${engine.name}: a finger: WebKitWebDriver (2.50.6 and 2.54.5) gives touch actions to the page as a ` +
                    'mouse (pointerType "mouse", no touchstart)');
+    if (key !== 'webkit') {
+      const with_page = {open_page, until, screen_difference, want: docs(tour.start), start: tour.start};
+      for (const p of phones) await test(p.name, () => phone(engine, p, with_page));
+    }
     if (key.startsWith('chromium'))
       await test(`a pen: ${taps.name.replace('taps', 'the same with a pen')}`, () => play_run(engine, taps, {}, false, 'pen'));
     else if (key === 'firefox')
@@ -352,6 +365,14 @@ async function play_engine(key) {
     await test('Show the calls', () => show_the_calls(engine, open_page, tour, docs, until));
     await test("the tour's calls, the native trace's", () => calls_over_the_tour(engine, open_page, tour, docs, until, native_calls));
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
+    if (key === 'chromium-default') {
+      const without = await chromium_no_webgl('/usr/bin/chromium');
+      try {
+        await test('without WebGL', () => no_webgl(without, server.url, until));
+      } finally {
+        await without.close();
+      }
+    }
   } finally {
     await engine.close();
   }
