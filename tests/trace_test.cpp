@@ -7,8 +7,7 @@
 #include "gtest_check.h"
 #include "needs.h"
 #include "painter_calls.h"
-#include "pointer_off.h"
-#include "program.h"
+#include "menu_start.h"
 #include "scenario.h"
 #include "scratch.h"
 #include "trace_dump.h"
@@ -35,7 +34,6 @@ using calls::Painter;
 
 namespace {
 
-constexpr milliseconds patience{10000};
 constexpr milliseconds dump_limit{120000};  // apitrace dump of a long session, on a slow processor
 
 // The command's path on PATH, as execv wants it; "" where it is not there.
@@ -391,19 +389,17 @@ Traced trace_session(XSession& x, const std::string& apitrace, const std::vector
   Scratch scratch("menu-trace");
   EXPECT_FALSE(scratch.dir.empty());
   const std::string file = (scratch.dir / "menu.trace").string();
-  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "the test");
-  const auto others = x.windows_titled("Menu");
   // AddressSanitizer wants its runtime first of the libraries a program starts with, and apitrace's
   // wrapper is preloaded before it: built with the sanitizer, the program would refuse to start.
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string asan_options = std::string("ASAN_OPTIONS=") +
                                    (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
                                    "verify_asan_link_order=0";
-  Child menu(apitrace, {"trace", "--api", "gl", "--output", file, menu_binary()}, {asan_options});
-  EXPECT_TRUE(menu.started()) << menu.errors();
-  const Window w = x.wait_window("Menu", patience, others);
-  EXPECT_NE(w, 0u) << "no window titled \"Menu\"; apitrace and the program said: " << menu.errors();
-  if (w == 0) return t;
+  Started started = start_menu(x, {apitrace, {"trace", "--api", "gl", "--output", file, menu_binary()}, {asan_options}});
+  EXPECT_TRUE(started) << "under apitrace: " << started.failure;
+  if (!started) return t;
+  Child& menu = *started.program;
+  const Window w = started.window;
   EXPECT_TRUE(wait_first_frame(x, w, patience)) << "no first frame";
   Session session(x, menu, w);
   Recorder rec(x, w, session);

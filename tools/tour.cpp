@@ -8,8 +8,8 @@
 #include "animation.h"
 #include "json.h"
 #include "program.h"
-#include "pointer_off.h"
 #include "scenario.h"
+#include "start.h"
 #include "strokes.h"
 
 #include <GL/freeglut.h>
@@ -140,14 +140,14 @@ int main(int argc, char** argv) {
   // The pointer off the window before it maps, wherever the user or a program before left it: the
   // animation starts from the window's own first picture, and the pointer comes onto the first step
   // from outside.
-  move_pointer_off(x, {main_window_x, main_window_y, window_size, window_size}, "tour");
-  const auto others = x.windows_titled("Menu");
-  Child menu(menu_binary(), {});
-  const Window w = x.wait_window("Menu", patience, others);
-  if (w == 0) {
-    std::cerr << "tour: the program opened no window; it said: " << menu.errors() << "\n";
+  Started started = start_and_find(x, {menu_binary()}, "Menu",
+                                    {main_window_x, main_window_y, window_size, window_size}, patience, "tour");
+  if (!started) {
+    std::cerr << "tour: " << started.failure << "\n";
     return 1;
   }
+  Child& menu = *started.program;
+  const Window w = started.window;
   if (const auto over = x.pointer(w))
     std::cerr << "tour: the window opened under the pointer, at (" << over->col << ", " << over->row
               << ") of it; the animation starts with the pointer there\n";
