@@ -11,12 +11,14 @@
 #include <X11/Xlibint.h>
 #include <X11/Xproto.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 /* the console and the driver */
 
@@ -32,8 +34,44 @@ static void open_closed_console() {
   }
 }
 
+// Whether a message could not be written for a cause other than a reader that has gone away: the
+// program then ends with status 1, as command-line programs do when their output is lost.
+static bool output_lost = false;
+
+// Writes all of it to the console as a blocking write would, also where the descriptor is shared with a
+// parent that made it non-blocking (as event-loop runtimes do with their own standard output): stdio
+// drops what a write refused with EAGAIN. What cannot be written at all is dropped; the first such
+// loss is said on standard error, except for a reader that has gone away, which drops it silently.
+static ssize_t write_console(void*, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = write(STDOUT_FILENO, data + done, size - done);
+    if (n >= 0) {
+      done += static_cast<size_t>(n);
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+      poll(&out, 1, -1);
+    } else if (errno != EINTR) {
+      if (errno != EPIPE && !output_lost) std::fprintf(stderr, "menu: standard output: %s\n", std::strerror(errno));
+      if (errno != EPIPE) output_lost = true;
+      break;
+    }
+  }
+  return static_cast<ssize_t>(size);
+}
+
+// Standard output becomes a stream that writes through write_console, where the C library allows it.
+static void console_stream() {
+#ifdef __GLIBC__
+  cookie_io_functions_t io = {};
+  io.write = write_console;
+  if (FILE* console = fopencookie(nullptr, "w", io)) stdout = console;
+#endif
+}
+
 void prepare_process() {
   open_closed_console();
+  console_stream();
   // Every message reaches a pipe or a file as soon as it is printed, not only at exit: `menu | grep Save`.
   std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
   // A reader that has gone away (`menu | head -n 2`) must not end the program: the write fails, the
@@ -122,17 +160,20 @@ void quiet_readback_errors() {
 // 1 record it on their way (on_x_error, on_lost_server), and any other end is taken for 0. A toolkit
 // that has taken itself down already (its fatal errors do before their exit) leaves nothing to pass
 // over, and the exit goes on as it was called.
+static void end_now(int status) {
+  std::fflush(nullptr);
+  _exit(status == EXIT_SUCCESS && output_lost ? EXIT_FAILURE : status);
+}
+
 #ifdef __GLIBC__
 static void end_without_teardown(int status, void*) {
   if (glutGet(GLUT_INIT_STATE) == 0) return;
-  std::fflush(nullptr);
-  _exit(status);
+  end_now(status);
 }
 #else
 static void end_without_teardown() {
   if (glutGet(GLUT_INIT_STATE) == 0) return;
-  std::fflush(nullptr);
-  _exit(end_status);
+  end_now(end_status);
 }
 #endif
 
