@@ -223,17 +223,11 @@ void quiet_readback_errors() {
 
 /* ending */
 
-// The toolkit's clean-up at exit (registered by glutInit with atexit) closes the X display, and Mesa's
-// GLX teardown then crashes inside softpipe (Debian 12 once an Open window has existed, Debian 13
-// always; also when the toolkit takes a closed window down). Every way the program ends goes through
-// exit(): EXIT and a window closed with status 0, an X error and a lost X server through Xlib's
-// handlers with status 1, the toolkit's own fatal errors with 1. A handler registered after the
-// toolkit's runs before it, and ends the process right there, once its output is out, with the
-// status exit() was given; the windows go with the X connection. glibc hands that status to a handler
-// registered with on_exit. Elsewhere there is only atexit, which does not: there the ends with status
-// 1 record it on their way (on_x_error, on_lost_server), and any other end is taken for 0. A toolkit
-// that has taken itself down already (its fatal errors do before their exit) leaves nothing to pass
-// over, and the exit goes on as it was called.
+// The toolkit's clean-up at exit (registered by glutInit) closes the X display, and Mesa's GLX
+// teardown then crashes inside softpipe. Every end goes through exit(), so a handler registered after
+// the toolkit's runs first and ends the process there, its output out, with the status exit() was
+// given (glibc's on_exit hands it over; elsewhere the ends with status 1 record it on their way). A
+// toolkit that has taken itself down already (its fatal errors) leaves nothing to pass over.
 static void end_now(int status) {
   std::fflush(nullptr);
   _exit(status == EXIT_SUCCESS && output_lost ? EXIT_FAILURE : status);
