@@ -122,7 +122,12 @@ Display* XOpenDisplay(const char* name) {
 
 static bool is_gone(XID id) { return gone.count(id) != 0; }
 
+// Mesa's softpipe crashes as the toolkit takes down a GL context whose window is gone (seen on Debian
+// 12 and 13): there an Open window destroyed from outside keeps its context, as before.
+static bool softpipe = false;
+
 static void take_down_gone(int) {
+  if (softpipe) return;
   for (auto it = open_windows.begin(); it != open_windows.end();) {
     if (!is_gone(it->second)) {
       ++it;
@@ -280,6 +285,8 @@ void prepare_window() {
   const Window window = glXGetCurrentDrawable();  // the toolkit draws into its X window itself
   if (main_window == None) {
     main_window = window;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softpipe = renderer != nullptr && std::strstr(renderer, "softpipe") != nullptr;
     XWMHints* hints = XGetWMHints(glXGetCurrentDisplay(), window);
     iconic = hints != nullptr && (hints->flags & StateHint) != 0 && hints->initial_state == IconicState;
     if (hints != nullptr) XFree(hints);

@@ -4,6 +4,7 @@
 // mapped leave the menus answering, and give their GL context back. Each row runs on an X server of
 // its own, with no window manager: destroy_windows takes that place where it maps windows.
 #include "e2e_fixture.h"
+#include "strokes.h"
 #include "xserver.h"
 
 #include <sys/wait.h>
@@ -138,6 +139,15 @@ TEST(DestroyedWindows, NoWindowDestroyedAtAnyMomentHangsTheProgram) {
 // Each Open window's GL context costs the program megabytes (about 6 on llvmpipe); a hundred
 // destroyed ones must give them back.
 TEST(DestroyedWindows, OpenWindowsDestroyedFromOutsideGiveTheirMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer holds freed memory in quarantine";
+#endif
+#endif
+  if (measured_renderer().find("softpipe") != std::string::npos)
+    GTEST_SKIP() << "on softpipe the program keeps a destroyed window's GL context: softpipe crashes taking it down";
   XServer server;
   ASSERT_TRUE(server.ok()) << server.error();
   const std::vector<std::string> on_it = {"DISPLAY=" + server.name()};
