@@ -109,7 +109,9 @@ static Atom wm_protocols = None, wm_delete_window = None;
 // The toolkit was given -iconic: it asks for every window iconified, and a window manager then maps none.
 static bool iconic = false;
 
-// The display the toolkit opened in glutInit, which it names nowhere else before its first window.
+// The display the toolkit opened in glutInit: the toolkit gives it to nobody before its first window
+// is made, yet what happens to that window while it is made must be read. So the program's own
+// XOpenDisplay, which the toolkit calls in place of Xlib's, notes what Xlib's (the next one) opened.
 static Display* opened_display = nullptr;
 
 Display* XOpenDisplay(const char* name) {
