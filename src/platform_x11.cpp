@@ -196,7 +196,11 @@ static Bool on_reparent_notify(Display* dpy, XEvent* re, xEvent* wire) {
   return True;
 }
 
+static int glx_opcode = 0;  // the GLX extension's request code
+
 static void watch_windows(Display* dpy) {
+  int event = 0, error = 0;
+  if (!XQueryExtension(dpy, "GLX", &glx_opcode, &event, &error)) glx_opcode = 0;
   wm_protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
   wm_delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
   xlib_event[DestroyNotify] = XESetWireToEvent(dpy, DestroyNotify, on_destroy_notify);
@@ -217,8 +221,9 @@ static XErrorHandler xlib_handler = nullptr;  // Xlib's own: prints the error an
 static int on_x_error(Display* dpy, XErrorEvent* e) {
   if (e->error_code == BadMatch && e->request_code == X_GetImage) return 0;
   if (is_gone(e->resourceid)) return 0;
-  // The program makes no GC: a bad one is one the GL driver made for a window that was already gone.
-  if (e->error_code == BadGC && !gone.empty()) return 0;
+  // The program makes no GC and speaks no GLX itself: a bad GC, or a GLX request refused, is the GL
+  // driver's for a window that was already gone (Mesa on Debian 13 makes a context current there).
+  if (!gone.empty() && (e->error_code == BadGC || (glx_opcode != 0 && e->request_code == glx_opcode))) return 0;
   end_status = EXIT_FAILURE;
   return xlib_handler(dpy, e);
 }
