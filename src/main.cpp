@@ -37,6 +37,7 @@ void display() {
 int main(int argc, char** argv) {
   prepare_process();
   glutInit(&argc, argv);  // takes the toolkit's own options; the program has none
+  prepare_toolkit();
   glutInitWindowSize(window_size, window_size);
   glutInitWindowPosition(main_window_x, main_window_y);
   glutInitDisplayMode(GLUT_SINGLE | GLUT_RGB);  // no double buffering: every change is drawn and flushed

@@ -7,5 +7,9 @@
 // Before the toolkit starts: the console, signals and the GL driver's defaults.
 void prepare_process();
 
+// Right after glutInit, before the first window: how the process ends, and the windows the toolkit
+// makes watched from the start.
+void prepare_toolkit();
+
 // Right after each glutCreateWindow, with the new window current: the main window and every Open window.
 void prepare_window();

@@ -22,6 +22,7 @@ void menu_gl_bitmap(int width, int height, int left, int bottom, const unsigned 
 void prepare_process() { std::atexit(menu_glut_end); }
 
 // Every window is prepared by the page's toolkit.
+void prepare_toolkit() {}
 void prepare_window() {}
 
 /* bitmap labels */

@@ -37,6 +37,9 @@ void prepare_process() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
+// Nothing to watch before the first window on Windows.
+void prepare_toolkit() {}
+
 /* the repaint after a release */
 
 // The toolkit takes the mouse capture at a press and gives it up at the release, before it calls

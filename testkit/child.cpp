@@ -64,6 +64,9 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, cons
   } else if (pipe2(pipe_out, O_CLOEXEC) != 0) {
     fail("pipe2 for its standard output");
     return;
+  } else if (out == Stdout::nonblocking_pipe) {
+    fcntl(pipe_out[1], F_SETPIPE_SZ, 4096);
+    set_nonblocking(pipe_out[1]);  // the open file the child's descriptor 1 shares
   }
   std::vector<std::string> command;
   if (windows_) command.push_back(wine());

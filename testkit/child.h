@@ -26,6 +26,9 @@ enum class Stdout {
   terminal,     // a pseudo-terminal, which is also its standard input: a user's shell
   pipe,         // a pipe read by the test: `menu | tee log`
   closed_pipe,  // a pipe whose reading end is closed before the child writes: `menu | head -n 0`
+  // a pipe of one page that the parent shares with it non-blocking, as an event loop's runtime leaves
+  // its own standard output; read, like the others, only while a wait runs
+  nonblocking_pipe,
 };
 
 // A child process with its console. `env` entries are NAME=VALUE to set, or a bare NAME to unset.

@@ -25,6 +25,7 @@ static void end_here() {
 int main(int argc, char** argv) {
   prepare_process();
   glutInit(&argc, argv);
+  prepare_toolkit();
   if (argc != 3) {
     std::fprintf(stderr, "usage: exits_with STATUS in-loop|before-loop|after-open\n");
     return 2;

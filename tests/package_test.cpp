@@ -235,12 +235,13 @@ TEST(Package, NamesItsDependenciesHoldsOnlyTheProgramAndRunsUnpacked) {
                                  "./usr/share/doc/glut-menu-bar/changelog.gz"})
     EXPECT_NE(contents.output.find(" " + path + "\n"), std::string::npos) << path << " missing:\n" << contents.output;
 
-  // Debian's own checker: no error and no warning (as root it says so first; that line is not its verdict)
-  const Ran lint = run("lintian " + quoted(deb));
+  // Debian's own checker, pedantic: no error, warning, note or pedantic remark (as root it says so
+  // first; that line is not its verdict)
+  const Ran lint = run("lintian --pedantic " + quoted(deb));
   EXPECT_EQ(lint.status, 0) << lint.output;
   std::istringstream verdict(lint.output);
   for (std::string line; std::getline(verdict, line);)
-    EXPECT_FALSE(line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) << line;
+    for (const char* tag : {"E: ", "W: ", "I: ", "P: "}) EXPECT_NE(line.rfind(tag, 0), 0u) << line;
 
   const fs::path unpacked = scratch.dir / "unpacked";
   const Ran x = run("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked));

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -33,6 +34,20 @@ inline std::string missing_command(std::initializer_list<const char*> commands) 
   return "";
 }
 
+// The Debian package that gives the command, named beside it where the names differ: what a skip says.
+inline std::string with_package(const std::string& command) {
+  static const std::pair<const char*, const char*> packages[] = {
+      {"col", "bsdextrautils"},       {"cpack", "cmake"},        {"desktop-file-validate", "desktop-file-utils"},
+      {"dpkg-buildflags", "dpkg-dev"}, {"dpkg-shlibdeps", "dpkg-dev"}, {"dpkg-deb", "dpkg"},
+      {"man", "man-db"},              {"nm", "binutils"},        {"readelf", "binutils"},
+      {"xdpyinfo", "x11-utils"},      {"Xvfb", "xvfb"},          {"c++", "g++"},
+  };
+  if (command.empty()) return command;
+  for (const auto& [name, package] : packages)
+    if (command == name) return std::string("the command ") + name + " (Debian's package " + package + ")";
+  return "the command " + command + " (Debian's package " + command + ")";
+}
+
 }  // namespace testkit
 
 // In a test's body: skips it, or fails it under MENU_TEST_STRICT, when WHAT (a command or a package)
@@ -47,4 +62,4 @@ inline std::string missing_command(std::initializer_list<const char*> commands) 
   } while (false)
 
 // the same for commands, by name
-#define NEEDS_TOOLS(...) MENU_SKIP_WITHOUT(testkit::missing_command({__VA_ARGS__}))
+#define NEEDS_TOOLS(...) MENU_SKIP_WITHOUT(testkit::with_package(testkit::missing_command({__VA_ARGS__})))
