@@ -113,12 +113,10 @@ TEST(FullConsole, LostOutputIsSaidOnceAndTheEndStatusIsOne) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    move_pointer_off(x, main_window_place, "the test");  // before the window maps
-    const auto others = x.windows_titled("Menu");
-    Child menu("/bin/sh", {"-c", "exec \"$0\" >/dev/full", menu_binary()}, {}, Stdout::pipe);
-    ASSERT_TRUE(menu.started()) << menu.errors();
-    const Window w = x.wait_window("Menu", patience, others);
-    ASSERT_NE(w, 0u) << "no window titled \"Menu\"; the shell said: " << menu.errors();
+    Started started = start_menu(x, {"/bin/sh", {"-c", "exec \"$0\" >/dev/full", menu_binary()}, {}, Stdout::pipe});
+    ASSERT_TRUE(started) << started.failure;
+    Child& menu = *started.program;
+    const Window w = started.window;
     ASSERT_TRUE(wait_first_frame(x, w, patience)) << "no first frame";
 
     click_at(x, w, file_bar.at, patience);  // FILE
