@@ -238,4 +238,11 @@ static long proc_status_kib(pid_t pid, const char* key) {
 long Child::resident_kib() const { return proc_status_kib(pid_, "VmRSS:"); }
 long Child::peak_resident_kib() const { return proc_status_kib(pid_, "VmHWM:"); }
 
+bool Child::output_full(std::size_t bytes) const {
+  int unread = 0;
+  const int size = out_ >= 0 ? fcntl(out_, F_GETPIPE_SZ) : -1;
+  if (size < 0 || ioctl(out_, FIONREAD, &unread) != 0) return false;
+  return static_cast<std::size_t>(unread) + bytes > static_cast<std::size_t>(size);
+}
+
 }  // namespace testkit

@@ -64,6 +64,10 @@ class Child {
   long peak_resident_kib() const;
   // Its threads' names, from /proc (empty once it has ended).
   std::vector<std::string> thread_names() const;
+  // Whether the pipe of its standard output, unread by us, has no room for `bytes` more: a writer
+  // that must not drop them waits then, however it waits (told without looking into the child, so
+  // under an emulator too). False for a terminal.
+  bool output_full(std::size_t bytes) const;
 
  private:
   void read_output();

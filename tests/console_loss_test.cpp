@@ -77,7 +77,9 @@ TEST_F(NonBlockingTest, EveryMessageArrivesThoughTheReaderReadsOnlyAtTheEnd) {
     const Image shown = x.image(w);
     Shows seen(shown);
     answered = static_cast<bool>(file_items(seen, &open_item).result());
-    waits = waits_on_stdout(menu->pid());
+    // in poll on its standard output, as /proc shows it natively; under qemu-user /proc shows the
+    // emulator's own calls, and a full pipe is what says it then
+    waits = waits_on_stdout(menu->pid()) || menu->output_full(std::string("\nSave \n").size());
     if (!answered && !waits) std::this_thread::sleep_for(poll_step);
   }
   ASSERT_TRUE(answered || waits) << "neither answered the presses nor waits to write its messages";

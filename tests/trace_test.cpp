@@ -412,7 +412,18 @@ Traced trace_session(XSession& x, const std::string& apitrace, const std::vector
     EXPECT_TRUE(menu.wait_output("\nOpen \n", patience, from));
     const Window open = x.wait_window("Open Menu", patience, open_windows);
     EXPECT_NE(open, 0u) << "no Open window";
-    if (open != 0) x.move_window(open, 650, 0);  // on a bare server it lands over the main window
+    if (open != 0 && x.under_sway()) {
+      // sway puts it right over the main window and moves no window on request: once it has been
+      // drawn, it is hidden instead
+      const auto drawn = x.wait_image(open, [](const Image& i) {
+        const auto c = i.at(i.width / 2, i.height / 2);
+        return matches(c, black) || matches(c, background_gray);
+      }, patience);
+      EXPECT_TRUE(drawn.second) << "the Open window was never drawn";
+      x.unmap(open);
+    } else if (open != 0) {
+      x.move_window(open, 650, 0);  // on a bare server it lands over the main window
+    }
     rec.move({row(exit_item).x, row(exit_item).y}, "onto EXIT");
     session.move(row(exit_item).at());
     rec.press(row(exit_item).at(), "press EXIT");
