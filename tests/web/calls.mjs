@@ -117,6 +117,14 @@ export async function calls_over_the_tour(engine, open_page, tour, docs, until, 
   const want = native.split('event\n').slice(1).map((e) => e.split('\n').slice(0, -1));
   const page = await open_page(engine);
   try {
+    const check = async (picture, step) => {
+      const difference = await until(async () => first_difference(docs(picture), await page.buffer()));
+      if (difference) throw new Error(`step "${step}": the drawing buffer differs from docs/${picture}: ${difference}`);
+    };
+    // The first frame, the native trace's first event, is drawn in the browser's first frame after
+    // the program's main returns, which may come after the page says the program is running: the box
+    // is ticked only once the drawing buffer shows that frame, so that its display() is not recorded.
+    await check(tour.start, 'start');
     await page.evaluate(() => {
       window.menuCalls = [];
       document.addEventListener('menucalls', (e) => window.menuCalls.push(e.detail));
@@ -124,12 +132,6 @@ export async function calls_over_the_tour(engine, open_page, tour, docs, until, 
       box.checked = true;
       box.dispatchEvent(new Event('change'));
     });
-    // the first frame, drawn before the box was ticked: the native trace's first event
-    const check = async (picture, step) => {
-      const difference = await until(async () => first_difference(docs(picture), await page.buffer()));
-      if (difference) throw new Error(`step "${step}": the drawing buffer differs from docs/${picture}: ${difference}`);
-    };
-    await check(tour.start, 'start');
     for (const step of tour.steps) {
       for (const [x, y] of step.way) await page.move(x, y);
       await page.move(step.x, step.y);
