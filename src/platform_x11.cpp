@@ -103,6 +103,7 @@ static std::set<Window> prepared;  // every window prepared, the main one includ
 // The Open windows that are gone: the server refuses what the GL driver still puts into one, and that
 // error ends nothing.
 static std::set<Window> gone;
+static Window made_gone = None;             // the last window destroyed while the toolkit made it
 static std::map<int, Window> open_windows;  // the toolkit's number of each live Open window, and its X window
 static std::set<int> taken_down;            // the toolkit's numbers of the Open windows taken down here
 static Atom wm_protocols = None, wm_delete_window = None;
@@ -123,6 +124,20 @@ Display* XOpenDisplay(const char* name) {
 }
 
 static bool is_gone(XID id) { return gone.count(id) != 0; }
+
+// The toolkit makes each window's GL context current as it makes the window and before each of its
+// callbacks. For a window already gone, Mesa 25 (Debian 13) refuses it and is left with no context
+// current, while libglvnd still names the one before as current and skips the next call that binds
+// it again: the main window's drawing would go nowhere from then on. A refusal releases the context
+// for real, so that both agree and the next binding is made. (Mesa 22 accepts a window that is gone.)
+extern "C" Bool glXMakeContextCurrent(Display* dpy, GLXDrawable draw, GLXDrawable read, GLXContext context) {
+  using Make = Bool (*)(Display*, GLXDrawable, GLXDrawable, GLXContext);
+  static const auto glx_make = reinterpret_cast<Make>(dlsym(RTLD_NEXT, "glXMakeContextCurrent"));
+  if (glx_make == nullptr) return False;
+  if (glx_make(dpy, draw, read, context)) return True;
+  if (context != nullptr) glx_make(dpy, None, None, nullptr);
+  return False;
+}
 
 // Mesa's softpipe crashes as the toolkit takes down a GL context whose window is gone (seen on Debian
 // 12 and 13): there an Open window destroyed from outside keeps its context, as before.
@@ -171,7 +186,10 @@ static Bool on_destroy_notify(Display* dpy, XEvent* re, xEvent* wire) {
   const Window window = re->xdestroywindow.window;
   if (main_window == None || window == main_window) std::exit(0);  // before it is prepared, the main window is the one
   gone.insert(window);
-  if (prepared.count(window) == 0) tell_mapped(re, window);
+  if (prepared.count(window) == 0) {
+    made_gone = window;
+    tell_mapped(re, window);
+  }
   glutTimerFunc(0, take_down_gone, 0);
   return True;
 }
@@ -289,7 +307,9 @@ void prepare_toolkit() {
 
 void prepare_window() {
   prepare_toolkit();
-  const Window window = glXGetCurrentDrawable();  // the toolkit draws into its X window itself
+  // the toolkit draws into its X window itself; one it could not make current was gone already
+  Window window = glXGetCurrentDrawable();
+  if (main_window != None && (window == None || prepared.count(window) != 0)) window = made_gone;
   if (main_window == None) {
     main_window = window;
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

@@ -1,7 +1,7 @@
 // Windows destroyed by another client at awkward moments (destroy_windows, a real Xlib client): the
 // main window destroyed while the program makes it ends the program as a destroyed main window does
-// (status 0, nothing on standard error); Open windows destroyed before they are mapped leave the
-// menus answering, and give their GL context back. Each row runs on an X server of
+// (status 0, nothing on standard error); Open windows destroyed as they are made or before they are
+// mapped leave the menus answering, and give their GL context back. Each row runs on an X server of
 // its own, with no window manager: destroy_windows takes that place where it maps windows.
 #include "e2e_fixture.h"
 #include "strokes.h"
@@ -18,6 +18,7 @@ namespace {
 enum class Destroys {
   as_made,            // every window as it is made, from before the program starts
   unmapped,           // every window asking to be mapped, from before the program starts
+  open_as_made,       // every window made once the main window is up
   open_unmapped,      // every window but the first asking to be mapped
 };
 
@@ -56,6 +57,7 @@ std::string without_mesa_lines(const std::string& errors) {
 std::vector<std::string> destroyer_args(Destroys d) {
   switch (d) {
     case Destroys::as_made:
+    case Destroys::open_as_made:
       return {"created"};
     case Destroys::unmapped:
       return {"mapped", "0"};
@@ -83,10 +85,11 @@ Check menus_answer(XSession& x, Window w) {
 }  // namespace
 
 TEST(DestroyedWindows, NoWindowDestroyedAtAnyMomentHangsTheProgram) {
-  const std::array<Row, 5> rows = {{
+  const std::array<Row, 6> rows = {{
       {"the main window destroyed as it is made", Destroys::as_made, 0},
       {"the main window destroyed as it is made, once more", Destroys::as_made, 0},
       {"the main window destroyed before it is mapped", Destroys::unmapped, 0},
+      {"Open windows destroyed as they are made", Destroys::open_as_made, 8},
       {"Open windows destroyed before they are mapped", Destroys::open_unmapped, 8},
       {"Open windows destroyed before they are mapped, many", Destroys::open_unmapped, 60},
   }};
@@ -95,8 +98,14 @@ TEST(DestroyedWindows, NoWindowDestroyedAtAnyMomentHangsTheProgram) {
     XServer server;
     ASSERT_TRUE(server.ok()) << server.error();
     const std::vector<std::string> on_it = {"DISPLAY=" + server.name()};
-    auto destroyer = std::make_unique<Child>(DESTROY_WINDOWS_PATH, destroyer_args(row.destroys), on_it, Stdout::pipe);
-    ASSERT_TRUE(destroyer->wait_output("ready\n", patience)) << destroyer->errors();
+    std::unique_ptr<Child> destroyer;
+    auto start_destroyer = [&] {
+      destroyer = std::make_unique<Child>(DESTROY_WINDOWS_PATH, destroyer_args(row.destroys), on_it, Stdout::pipe);
+      return destroyer->wait_output("ready\n", patience);
+    };
+    if (row.destroys != Destroys::open_as_made) {
+      ASSERT_TRUE(start_destroyer()) << destroyer->errors();
+    }
     Child menu(menu_binary(), {}, on_it, Stdout::pipe);
     std::string due;
     if (row.opens == 0) {
@@ -107,6 +116,9 @@ TEST(DestroyedWindows, NoWindowDestroyedAtAnyMomentHangsTheProgram) {
       const Window w = x.wait_window("Menu", patience);
       ASSERT_NE(w, 0u) << menu.errors();
       ASSERT_TRUE(wait_view(x, w, bar_only, patience));
+      if (row.destroys == Destroys::open_as_made) {
+        ASSERT_TRUE(start_destroyer()) << destroyer->errors();
+      }
       click_at(x, w, file_bar.at, patience);  // FILE
       ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
       for (int i = 1; i <= row.opens; ++i) {
