@@ -56,19 +56,9 @@ bool waits_on_stdout(pid_t pid) {
 }  // namespace
 
 TEST_F(NonBlockingTest, EveryMessageArrivesThoughTheReaderReadsOnlyAtTheEnd) {
-  click_at(x, w, file_bar.at, patience);  // FILE
-  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  move_to(x, w, row(save_item).at());  // onto SAVE
-  ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return file_items(s, &save_item);
-  }, patience));
   // "\nSave \n" is 7 bytes: the pipe's one page takes 585 of them, and nothing reads it meanwhile
   const int presses = 1000;
-  for (int i = 0; i < presses; ++i) {
-    x.press();
-    ASSERT_TRUE(x.release(1, patience)) << "press " << i << " is still held";
-  }
+  ASSERT_NO_FATAL_FAILURE(press_save(presses));
   // Until the program has answered them all (OPEN lit), or waits for the reader: nothing is read before.
   move_to(x, w, row(open_item).at());
   const auto limit = Clock::now() + behind_a_backlog;

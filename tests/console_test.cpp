@@ -41,19 +41,9 @@ TEST_F(PipedTest, EachMessageArrivesAsItIsPrintedAndNoneIsLostToASignal) {
 }
 
 TEST_F(UnreadTest, MessagesNobodyReadsAreDroppedAndTheMenusKeepAnswering) {
-  click_at(x, w, file_bar.at, patience);  // FILE
-  ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
-  move_to(x, w, row(save_item).at());  // onto SAVE
-  ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
-    Shows s(i);
-    return file_items(s, &save_item);
-  }, patience));
   // far more than a buffer of the C library holds: each press writes "\nSave \n"
   const int presses = 800;
-  for (int i = 0; i < presses; ++i) {
-    x.press();
-    ASSERT_TRUE(x.release(1, patience)) << "press " << i << " is still held";
-  }
+  ASSERT_NO_FATAL_FAILURE(press_save(presses));
   move_to(x, w, row(open_item).at());  // onto OPEN: the last thing it does is highlight it
   EXPECT_TRUE(wait_view(x, w, [](const Image& i) {
     Shows s(i);

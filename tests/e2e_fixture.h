@@ -49,6 +49,22 @@ class E2eTest : public ::testing::Test {
       ASSERT_TRUE(session->play(steps[k], patience)) << "stopped at step " << k + 1 << " of " << steps.size();
   }
 
+  // The File menu opened, the pointer onto SAVE, and SAVE pressed `presses` times in a row, each
+  // press released before the next: a backlog of "\nSave \n" messages for the console to take.
+  void press_save(int presses) {
+    click_at(x, w, file_bar.at, patience);  // FILE
+    ASSERT_TRUE(wait_view(x, w, file_menu_open, patience));
+    move_to(x, w, row(save_item).at());  // onto SAVE
+    ASSERT_TRUE(wait_view(x, w, [](const Image& i) {
+      Shows s(i);
+      return file_items(s, &save_item);
+    }, patience));
+    for (int i = 0; i < presses; ++i) {
+      x.press();
+      ASSERT_TRUE(x.release(1, patience)) << "press " << i << " is still held";
+    }
+  }
+
   XSession x;
   std::unique_ptr<Child> menu;
   Window w = 0;

@@ -5,7 +5,7 @@
 // FILE's cell pressed gray and nothing else changed.
 import {PNG} from 'pngjs';
 
-import {first_difference, from_data_url} from './harness.mjs';
+import {first_difference, from_data_url, play_step} from './harness.mjs';
 
 const white = '1, 1, 1', pressed_gray = '0.7, 0.7, 0.7', background_gray = '0.3, 0.3, 0.3';
 // mouse_func opening the File menu: each fill's colour and its cell (x0, x1, y0, y1, world coordinates)
@@ -133,14 +133,7 @@ export async function calls_over_the_tour(engine, open_page, tour, docs, until, 
       box.dispatchEvent(new Event('change'));
     });
     for (const step of tour.steps) {
-      for (const [x, y] of step.way) await page.move(x, y);
-      await page.move(step.x, step.y);
-      if (step.act === 'press') {
-        await page.down();
-        await page.up();
-      } else if (step.act === 'cover') {
-        await page.hide_and_show();
-      }
+      await play_step(page, step);
       if (step.picture) await check(step.picture, step.name);
     }
     const ended = await until(async () => (await page.ended()) === null ? 'not ended' : '');

@@ -147,3 +147,16 @@ export async function start_judge(executable) {
     },
   };
 }
+
+// One step of the tour (tour --steps) played on a page: along its way inside the open menus, onto its
+// place, then its press or its cover.
+export async function play_step(page, step) {
+  for (const [x, y] of step.way) await page.move(x, y);
+  await page.move(step.x, step.y);
+  if (step.act === 'press') {
+    await page.down();
+    await page.up();
+  } else if (step.act === 'cover') {
+    await page.hide_and_show();
+  }
+}

@@ -26,7 +26,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {chromium_angle, chromium_default, chromium_no_webgl, firefox, webkit} from './engines.mjs';
-import {crop, first_difference, from_data_url, patience, read_png, scaled, serve, start_judge} from './harness.mjs';
+import {crop, first_difference, from_data_url, patience, play_step, read_png, scaled, serve, start_judge} from './harness.mjs';
 import {calls_over_the_tour, show_the_calls} from './calls.mjs';
 import {no_webgl} from './no_webgl.mjs';
 import {open_windows} from './open.mjs';
@@ -156,14 +156,7 @@ async function play_tour(engine) {
     });
     let text = '';
     for (const step of tour.steps) {
-      for (const [x, y] of step.way) await page.move(x, y);
-      await page.move(step.x, step.y);
-      if (step.act === 'press') {
-        await page.down();
-        await page.up();
-      } else if (step.act === 'cover') {
-        await page.hide_and_show();
-      }
+      await play_step(page, step);
       if (step.message) {
         const now = await console_after(page, text.length, step.message);
         if (!now.startsWith(step.message))
