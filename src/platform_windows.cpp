@@ -6,7 +6,10 @@
 
 #include <GL/freeglut.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 /* the console */
 
@@ -28,6 +31,34 @@ static void open_closed_console() {
   }
 }
 
+// Whether a message could not be written for a cause other than a reader that has gone away: the
+// program then ends with status 1, as command-line programs do when their output is lost.
+static bool output_lost = false;
+
+// Nothing runs after each printf, so the stream's error flag is read after each message a window
+// answers (where every item prints) and at the end, with the C runtime's errno its write left. A
+// reader gone away makes a pipe refuse with EPIPE or, its end no longer connected, EINVAL: that loss
+// stays silent, and the flag is cleared so that a later failure is seen on its own.
+static void check_output() {
+  if (!std::ferror(stdout)) return;
+  const int cause = errno;
+  std::clearerr(stdout);
+  const bool reader_gone =
+      cause == EPIPE || (cause == EINVAL && GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE);
+  if (reader_gone || output_lost) return;
+  output_lost = true;
+  std::fprintf(stderr, "menu: standard output: %s\n", std::strerror(cause));
+}
+
+// Registered before the toolkit starts, so it runs last of the program's own at every exit(): lost
+// output turns the end into status 1 (the program ends only with 0 or 1 of its own).
+static void end_with_output_status() {
+  check_output();
+  if (!output_lost) return;
+  std::fflush(nullptr);
+  _exit(EXIT_FAILURE);
+}
+
 void prepare_process() {
   open_closed_console();
   // The C runtime has no line buffering here (_IOLBF buffers fully), so standard output is left
@@ -35,6 +66,7 @@ void prepare_process() {
   // text mode, where "\n" becomes "\r\n" as every console program's does. A reader that has gone
   // away makes the write fail; nothing ends the program for it.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::atexit(end_with_output_status);
 }
 
 // Nothing to watch before the first window on Windows.
@@ -54,7 +86,7 @@ static WNDPROC toolkit_proc = nullptr;  // the toolkit's window procedure, the s
 static bool capture_changing = false;   // inside the toolkit's WM_CAPTURECHANGED
 static bool damage_waiting = false;     // the window had a part to repaint as the capture changed
 
-static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+static LRESULT toolkit_answer(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CAPTURECHANGED) {
     damage_waiting = GetUpdateRect(window, nullptr, FALSE) != 0;
     capture_changing = true;
@@ -67,6 +99,12 @@ static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LP
     return 0;
   }
   return CallWindowProc(toolkit_proc, window, message, wparam, lparam);
+}
+
+static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT result = toolkit_answer(window, message, wparam, lparam);
+  check_output();  // after the item's message, if this one printed
+  return result;
 }
 
 void prepare_window() {

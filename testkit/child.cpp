@@ -61,6 +61,12 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, cons
     }
     fcntl(terminal, F_SETFD, FD_CLOEXEC);
     fcntl(console, F_SETFD, FD_CLOEXEC);
+  } else if (out == Stdout::full) {
+    console = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (console < 0) {
+      fail("open /dev/full");
+      return;
+    }
   } else if (pipe2(pipe_out, O_CLOEXEC) != 0) {
     fail("pipe2 for its standard output");
     return;
@@ -83,6 +89,10 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, cons
       setsid();
       ioctl(console, TIOCSCTTY, 0);  // its controlling terminal, as in a shell
       dup2(console, 0);
+      dup2(console, 1);
+    } else if (out == Stdout::full) {
+      const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      dup2(null, 0);
       dup2(console, 1);
     } else {
       const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -108,6 +118,8 @@ Child::Child(const std::string& path, const std::vector<std::string>& args, cons
   if (out == Stdout::terminal) {
     close(console);
     out_ = terminal;
+  } else if (out == Stdout::full) {
+    close(console);  // nothing to read: output() stays empty
   } else {
     close(pipe_out[1]);
     if (out == Stdout::closed_pipe)

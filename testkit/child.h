@@ -29,6 +29,7 @@ enum class Stdout {
   // a pipe of one page that the parent shares with it non-blocking, as an event loop's runtime leaves
   // its own standard output; read, like the others, only while a wait runs
   nonblocking_pipe,
+  full,  // a device that takes nothing, every write refused for want of space: `menu >/dev/full`
 };
 
 // A child process with its console. `env` entries are NAME=VALUE to set, or a bare NAME to unset.

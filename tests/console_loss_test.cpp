@@ -2,7 +2,8 @@
 // program shares with a parent that made it non-blocking, and whose reader waits, still gets every
 // message: the program waits for the reader as on a blocking pipe. Output that cannot be written
 // (a full disk, /dev/full) is said once on standard error, naming the cause, and the program then
-// ends with status 1 however it ends; the menus keep working meanwhile.
+// ends with status 1 however it ends; the menus keep working meanwhile. The latter holds for menu.exe
+// under Wine too.
 #include "e2e_fixture.h"
 
 #include <fcntl.h>
@@ -105,7 +106,8 @@ TEST(FullConsole, LostOutputIsSaidOnceAndTheEndStatusIsOne) {
   ASSERT_TRUE(x.ok()) << "no X server with XTEST at DISPLAY";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    Started started = start_menu(x, {"/bin/sh", {"-c", "exec \"$0\" >/dev/full", menu_binary()}, {}, Stdout::pipe});
+    // menu >/dev/full, also for menu.exe under Wine, whose /dev/full refuses every write as Linux does
+    Started started = start_menu(x, {menu_binary(), {}, {}, Stdout::full});
     ASSERT_TRUE(started) << started.failure;
     Child& menu = *started.program;
     const Window w = started.window;
