@@ -159,18 +159,21 @@ bool wm_check(Display* dpy) {
 
 }  // namespace
 
-bool wm_state_normal(Display* dpy, Window w) {
+long wm_state(Display* dpy, Window w) {
   const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool normal =
+  const bool read =
       XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &count, &after, &data) == Success &&
-      type == wm_state && format == 32 && count >= 1 && reinterpret_cast<unsigned long*>(data)[0] == NormalState;
+      type == wm_state && format == 32 && count >= 1;
+  const long state = read ? static_cast<long>(reinterpret_cast<unsigned long*>(data)[0]) : WithdrawnState;
   if (data != nullptr) XFree(data);
-  return normal;
+  return state;
 }
+
+bool wm_state_normal(Display* dpy, Window w) { return wm_state(dpy, w) == NormalState; }
 
 namespace {
 

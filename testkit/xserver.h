@@ -62,7 +62,10 @@ class WaylandServer {
 // reason on standard error, if there is none.
 bool use_test_display();
 
-// Whether a window manager has taken the window on and shows it: WM_STATE NormalState (ICCCM 4.1.3.1).
+// The state a window manager has given the window (ICCCM 4.1.3.1): WM_STATE's NormalState,
+// IconicState, or WithdrawnState where it has none.
+long wm_state(Display* dpy, Window w);
+// Whether a window manager has taken the window on and shows it: WM_STATE NormalState.
 bool wm_state_normal(Display* dpy, Window w);
 
 // Whether a window manager runs on the display (it says so on the root window, as EWMH asks).

@@ -16,27 +16,12 @@
 
 namespace {
 
-// Whether the window manager has taken the window on iconic: WM_STATE IconicState (ICCCM 4.1.3.1).
-bool wm_state_iconic(Display* dpy, Window w) {
-  const Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool read = XGetWindowProperty(dpy, w, wm_state, 0, 2, False, wm_state, &type, &format, &items, &after, &data) ==
-                        Success &&
-                    type == wm_state && format == 32 && items >= 1;
-  const bool iconic = read && reinterpret_cast<const long*>(data)[0] == IconicState;
-  if (data != nullptr) XFree(data);
-  return iconic;
-}
-
 // The main window, once the window manager has it iconic; 0 if it has not within the limit.
 Window wait_iconic(XSession& x, const std::string& title, milliseconds limit) {
   const auto end = Clock::now() + limit;
   for (;;) {
     for (Window w : x.windows_titled(title))
-      if (wm_state_iconic(x.display(), w)) return w;
+      if (wm_state(x.display(), w) == IconicState) return w;
     if (Clock::now() >= end) return 0;
     std::this_thread::sleep_for(poll_step);
   }
