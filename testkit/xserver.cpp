@@ -230,10 +230,18 @@ XServer::XServer(bool desktop, int depth, const std::string& size) {
     return;
   }
   if (!desktop) return;
-  wm_ = spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, name_);
-  if (!wait_until(name_, wm_, wm_check)) {
+  bool ok_wm = false;
+  // Under qemu-user an openbox now and then does not come up within the limit (one of six started at
+  // once, in two CI runs of the arm64 suite; one lived on for 47 minutes taking no notice of SIGTERM):
+  // one more is tried before giving up.
+  for (int tries = 0; tries < 2 && !ok_wm; ++tries) {
+    end(wm_);
+    wm_ = spawn({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, name_);
+    ok_wm = wait_until(name_, wm_, wm_check);
+  }
+  if (!ok_wm) {
     error_ = "openbox did not start on " + name_ + " within " + std::to_string(start_patience.count()) +
-             " s (script/setup installs it)";
+             " s, twice (script/setup installs it)";
     stop();
     return;
   }
