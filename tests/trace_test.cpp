@@ -617,11 +617,15 @@ TEST(Calls, EveryEventCallsItsBranchsPaintersInTheirOrder) {
   std::set<std::string> reached;
   {
     SCOPED_TRACE("the tour");
-    check_events("the tour", trace_session(x, apitrace, tour_steps(), false), reached);
+    const Traced t = trace_session(x, apitrace, tour_steps(), false);
+    check_events("the tour", t, reached);
+    if (t.dump.empty()) return;  // it stopped at a step, and said which: the window is wrong there
   }
   {
     SCOPED_TRACE("every item");
-    check_events("every item", trace_session(x, apitrace, item_presses(), true), reached);
+    const Traced t = trace_session(x, apitrace, item_presses(), true);
+    check_events("every item", t, reached);
+    if (t.dump.empty()) return;
   }
   // every branch of both routines, and each way through those whose steps depend on the flags
   std::vector<std::string> want;
