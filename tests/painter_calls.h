@@ -98,8 +98,9 @@ class Expect {
   }
   void print_edit(Rgb c) {
     add("print_edit(" + name(c) + ")",
-        {fill_op(f.edit != 0 ? pressed_gray : c, edit_header.rect), fill_op(white, bar_filler), label_op(black, edit_header),
-         line_op(black, header_divider), line_op(background_gray, file_column_side), plain(Kind::flush)});
+        {fill_op(f.edit != 0 ? pressed_gray : c, edit_header.rect), fill_op(white, bar_filler),
+         label_op(black, edit_header), line_op(black, header_divider), line_op(background_gray, file_column_side),
+         plain(Kind::flush)});
   }
   void clearSubNew() {
     print_file(white, "clearSubNew: print_file");
@@ -121,8 +122,8 @@ class Expect {
   }
   // what the routines draw themselves
   void file_lines() {  // the separators of the File items and the header divider
-    add("the File menu's lines", {line_op(black, new_open_line), line_op(black, open_save_line), line_op(black, save_exit_line),
-                                  line_op(black, header_divider)});
+    add("the File menu's lines", {line_op(black, new_open_line), line_op(black, open_save_line),
+                                  line_op(black, save_exit_line), line_op(black, header_divider)});
   }
   void edit_lines() {  // Undo | Redo and the top of the Edit dropdown
     add("the Edit menu's lines", {line_op(black, column_mid_line), line_op(black, edit_top_line_back)});
@@ -174,21 +175,25 @@ class Expect {
 // submenu_items. A new File or Edit item is a row here, and its painter in the branches below.
 struct ItemPainter {
   const Cell* cell;
-  const char* name;          // the program's name for it
+  const char* name;           // the program's name for it
   void (*program)(Rgb fill);  // menu_draw.h
   Ops (*draws)(Rgb fill);
 };
 // clang-format off
 inline const ItemPainter item_painters[] = {
-    {&new_item,  "print_new",  print_new,  [](Rgb c) -> Ops { return {fill_op(c, new_item.rect), label_op(black, new_item), line_op(black, edit_top_line)}; }},
-    {&open_item, "print_open", print_open, [](Rgb c) -> Ops { return {fill_op(c, open_item.rect), label_op(black, open_item)}; }},
-    {&save_item, "print_save", print_save, [](Rgb c) -> Ops { return {fill_op(c, save_item.rect), label_op(black, save_item)}; }},
+    {&new_item, "print_new", print_new, [](Rgb c) -> Ops {
+       return {fill_op(c, new_item.rect), label_op(black, new_item), line_op(black, edit_top_line)}; }},
+    {&open_item, "print_open", print_open, [](Rgb c) -> Ops {
+       return {fill_op(c, open_item.rect), label_op(black, open_item)}; }},
+    {&save_item, "print_save", print_save, [](Rgb c) -> Ops {
+       return {fill_op(c, save_item.rect), label_op(black, save_item)}; }},
     // also erases the submenu's first cell, and draws the separators and the border over the others
     {&exit_item, "print_exit", print_exit, [](Rgb c) -> Ops {
        return {fill_op(c, exit_item.rect), fill_op(background_gray, sub_file.rect), label_op(black, exit_item),
                line_op(black, new_open_line), line_op(black, open_save_line), line_op(black, save_exit_line),
                line_op(black, file_right_border), line_op(black, header_divider)}; }},
-    {&undo_item, "print_undo", print_undo, [](Rgb c) -> Ops { return {fill_op(c, undo_item.rect), label_op(black, undo_item), plain(Kind::flush)}; }},
+    {&undo_item, "print_undo", print_undo, [](Rgb c) -> Ops {
+       return {fill_op(c, undo_item.rect), label_op(black, undo_item), plain(Kind::flush)}; }},
     // also erases the File column
     {&redo_item, "print_redo", print_redo, [](Rgb c) -> Ops {
        return {fill_op(c, redo_item.rect), fill_op(background_gray, file_column_rect), label_op(black, redo_item),
@@ -328,7 +333,8 @@ inline const std::vector<Branch>& hover_table() {
        [](Expect& e) {
          e.f.sub = 1;
          e.clearSubNew();
-         e.paint(new_item, highlight_blue), e.paint(open_item, white), e.paint(save_item, white), e.paint(exit_item, white);
+         e.paint(new_item, highlight_blue), e.paint(open_item, white), e.paint(save_item, white),
+             e.paint(exit_item, white);
          e.print_subNew();
        }},
       {"the submenu File cell",
@@ -346,20 +352,23 @@ inline const std::vector<Branch>& hover_table() {
        [](Expect& e) {
          e.f.sub = 0;
          e.clearSubSave();
-         e.paint(open_item, highlight_blue), e.paint(new_item, white), e.paint(save_item, white), e.paint(exit_item, white);
+         e.paint(open_item, highlight_blue), e.paint(new_item, white), e.paint(save_item, white),
+             e.paint(exit_item, white);
        }},
       {"SAVE",
        [](long long x, long long y, const Flags& f) { return in(file_column, x) && in(row3, y) && f.menu == 1; },
        [](Expect& e) {
          e.clearSubSave();
-         e.paint(save_item, highlight_blue), e.paint(open_item, white), e.paint(new_item, white), e.paint(exit_item, white);
+         e.paint(save_item, highlight_blue), e.paint(open_item, white), e.paint(new_item, white),
+             e.paint(exit_item, white);
          e.f.sub = 0;
        }},
       {"EXIT",
        [](long long x, long long y, const Flags& f) { return in(file_column, x) && in(row4, y) && f.menu == 1; },
        [](Expect& e) {
          e.clearSubSave();
-         e.paint(save_item, white), e.paint(open_item, white), e.paint(new_item, white), e.paint(exit_item, highlight_blue);
+         e.paint(save_item, white), e.paint(open_item, white), e.paint(new_item, white),
+             e.paint(exit_item, highlight_blue);
        }},
       {"nothing", [](long long, long long, const Flags&) { return true; },
        [](Expect& e) {
@@ -395,7 +404,8 @@ inline std::string painters_missing() {
   auto look = [&](const Cell* const* begin, const Cell* const* end) {
     for (const Cell* const* c = begin; c != end; ++c)
       if (item_painter(**c) == nullptr)
-        out += std::string("\n  \"") + (*c)->text + "\" has no painter in tests/painter_calls.h, so the call test and "
+        out += std::string("\n  \"") + (*c)->text +
+               "\" has no painter in tests/painter_calls.h, so the call test and "
                "the tests that paint the menus item by item leave it out: add its row to item_painters";
   };
   look(std::begin(file_menu_items), std::end(file_menu_items));
@@ -432,10 +442,12 @@ inline std::string branches_missing() {
       for (const Branch& b : press ? press_table() : hover_table())
         if (b.takes(wx, wy, i.open)) {
           if (!names(b.name, i.cell->text))
-            out += std::string("\n  no branch of ") + (press ? "mouse_func" : "hover") + " in tests/painter_calls.h takes \"" +
-                   item_name(i) + "\": at its place (" + std::to_string(i.x) + ", " + std::to_string(i.y) +
-                   ") in the state it is shown in, \"" + b.name + "\" runs; add its branch, named by its label, in its "
-                   "place in " + (press ? "press_table()" : "hover_table()") + ", and move those below it with their cells";
+            out += std::string("\n  no branch of ") + (press ? "mouse_func" : "hover") +
+                   " in tests/painter_calls.h takes \"" + item_name(i) + "\": at its place (" + std::to_string(i.x) +
+                   ", " + std::to_string(i.y) + ") in the state it is shown in, \"" + b.name +
+                   "\" runs; add its branch, named by its label, in its "
+                   "place in " +
+                   (press ? "press_table()" : "hover_table()") + ", and move those below it with their cells";
           break;
         }
     }
