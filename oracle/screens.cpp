@@ -4,6 +4,7 @@
 
 #include "items.h"
 #include "menu_probes.h"
+#include "model.h"
 
 namespace oracle {
 
@@ -106,9 +107,11 @@ Shows& Shows::rest_background() {
   return *this;
 }
 
+// A new item without its row is named first: the views take the menus from the item table, so every
+// cell below it differs for that alone.
 Check Shows::result() const {
   if (failures_.empty()) return Pass();
-  return Fail() << failures_;
+  return Fail() << rows_missing() << failures_;
 }
 
 static Rgb lit_or_white(const Cell* lit, const Cell& c) { return lit == &c ? highlight_blue : white; }

@@ -10,6 +10,7 @@
 #include "menu_input.h"
 #include "menu_model.h"
 #include "model.h"
+#include "painter_calls.h"
 
 #include <GL/gl.h>
 #include <GL/glut.h>
@@ -45,29 +46,18 @@ inline void set_flags(Flags f) {
   drop_new = f.sub;
 }
 
-// The painter of an item's cell (menu_draw.h); none for the submenu's cells, which print_subNew
-// paints whole.
+// The program's painter of an item's cell (menu_draw.h), from the painters' table of the call test;
+// none for the submenu's cells, which print_subNew paints whole.
 using Painter = void (*)(Rgb);
 inline Painter painter(const Item& i) {
-  struct Row {
-    const Cell* cell;
-    Painter paint;
-  };
-  static const Row painters[] = {{&new_item, print_new},   {&open_item, print_open}, {&save_item, print_save},
-                                 {&exit_item, print_exit}, {&undo_item, print_undo}, {&redo_item, print_redo}};
-  for (const Row& r : painters)
-    if (r.cell == i.cell) return r.paint;
-  return nullptr;
+  const calls::ItemPainter* p = calls::item_painter(*i.cell);
+  return p != nullptr ? p->program : nullptr;
 }
 
 // What a new item still lacks in the oracle and here, one line each: its row in the item table, and
-// for a File or Edit item its painter above.
+// for a File or Edit item its painter.
 inline std::string half_done() {
-  std::string out = oracle::rows_missing();
-  for (const Item& i : items)
-    if (i.menu != Menu::submenu && painter(i) == nullptr)
-      out += std::string("\n  \"") + i.cell->text + "\" has no painter in painter() (tests/gl_window.h), so the tests "
-             "that paint the menus item by item leave it out: add its painter there";
+  std::string out = oracle::rows_missing() + calls::painters_missing();
   return out;
 }
 

@@ -6,10 +6,14 @@
 #pragma once
 
 #include "items.h"
+#include "menu_draw.h"
 #include "menu_model.h"
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -51,21 +55,22 @@ struct Painter {
   std::string name;
   std::vector<Op> ops;
 };
+using Ops = std::vector<Op>;
 
 /* the steps */
 
-inline Op fill(Rgb c, const Rect& r) {
+inline Op fill_op(Rgb c, const Rect& r) {
   Op o;
   o.kind = Kind::fill, o.colour = c, o.rect = r;
   return o;
 }
-inline Op line(Rgb c, const Segment& s) {
+inline Op line_op(Rgb c, const Segment& s) {
   Op o;
   o.kind = Kind::line, o.colour = c, o.seg = s;
   return o;
 }
 // A label in its font: one glyph a character, as the toolkit measures them.
-inline Op label(Rgb c, const Cell& cell) {
+inline Op label_op(Rgb c, const Cell& cell) {
   Op o;
   o.kind = Kind::label, o.colour = c, o.x = cell.label_x(), o.y = cell.label_y(), o.text = cell.text;
   for (const char* p = cell.text; *p != '\0'; ++p)
@@ -88,60 +93,50 @@ class Expect {
   std::string path;               // which of the branch's steps that depend on the flags ran
 
   void print_file(Rgb c, const char* as = "print_file") {
-    add(std::string(as) + "(" + name(c) + ")", {fill(f.menu != 0 ? pressed_gray : c, file_header.rect),
-                                                label(black, file_header), line(black, header_divider)});
+    add(std::string(as) + "(" + name(c) + ")", {fill_op(f.menu != 0 ? pressed_gray : c, file_header.rect),
+                                                label_op(black, file_header), line_op(black, header_divider)});
   }
   void print_edit(Rgb c) {
     add("print_edit(" + name(c) + ")",
-        {fill(f.edit != 0 ? pressed_gray : c, edit_header.rect), fill(white, bar_filler), label(black, edit_header),
-         line(black, header_divider), line(background_gray, file_column_side), plain(Kind::flush)});
-  }
-  void print_new(Rgb c) {
-    add("print_new(" + name(c) + ")", {fill(c, new_item.rect), label(black, new_item), line(black, edit_top_line)});
-  }
-  void print_open(Rgb c) { add("print_open(" + name(c) + ")", {fill(c, open_item.rect), label(black, open_item)}); }
-  void print_save(Rgb c) { add("print_save(" + name(c) + ")", {fill(c, save_item.rect), label(black, save_item)}); }
-  void print_exit(Rgb c) {
-    add("print_exit(" + name(c) + ")",
-        {fill(c, exit_item.rect), fill(background_gray, sub_file.rect), label(black, exit_item),
-         line(black, new_open_line), line(black, open_save_line), line(black, save_exit_line),
-         line(black, file_right_border), line(black, header_divider)});
+        {fill_op(f.edit != 0 ? pressed_gray : c, edit_header.rect), fill_op(white, bar_filler),
+         label_op(black, edit_header), line_op(black, header_divider), line_op(background_gray, file_column_side),
+         plain(Kind::flush)});
   }
   void clearSubNew() {
     print_file(white, "clearSubNew: print_file");
     add("clearSubNew",
-        {fill(background_gray, edit_column_rect), line(background_gray, header_divider), plain(Kind::flush)});
+        {fill_op(background_gray, edit_column_rect), line_op(background_gray, header_divider), plain(Kind::flush)});
   }
   void clearSubSave() {
     print_file(white, "clearSubSave: print_file");
-    add("clearSubSave", {fill(background_gray, save_clear_rect), plain(Kind::flush)});
+    add("clearSubSave", {fill_op(background_gray, save_clear_rect), plain(Kind::flush)});
   }
-  void print_undo(Rgb c) {
-    add("print_undo(" + name(c) + ")", {fill(c, undo_item.rect), label(black, undo_item), plain(Kind::flush)});
-  }
-  void print_redo(Rgb c) {
-    add("print_redo(" + name(c) + ")",
-        {fill(c, redo_item.rect), fill(background_gray, file_column_rect), label(black, redo_item),
-         line(black, column_mid_line), line(black, edit_top_line_back), plain(Kind::flush)});
-  }
-  void print_subNew() {
-    add("print_subNew", {fill(white, submenu_rect), line(black, column_mid_line), line(black, submenu_left_line),
-                         label(black, sub_file), label(black, sub_project), plain(Kind::flush)});
+  // The painter of a File or Edit item, from its row in item_painters below; a cell without a row
+  // there is named as such, so that a half-done item is named wherever it is painted.
+  void paint(const Cell& cell, Rgb c);
+  void print_subNew() {  // every submenu cell white, its lines, its labels top to bottom
+    Ops ops = {fill_op(white, submenu_rect)};
+    submenu_lines_and_labels(ops);
+    ops.push_back(plain(Kind::flush));
+    add("print_subNew", std::move(ops));
   }
   // what the routines draw themselves
   void file_lines() {  // the separators of the File items and the header divider
-    add("the File menu's lines", {line(black, new_open_line), line(black, open_save_line), line(black, save_exit_line),
-                                  line(black, header_divider)});
+    add("the File menu's lines", {line_op(black, new_open_line), line_op(black, open_save_line),
+                                  line_op(black, save_exit_line), line_op(black, header_divider)});
   }
   void edit_lines() {  // Undo | Redo and the top of the Edit dropdown
-    add("the Edit menu's lines", {line(black, column_mid_line), line(black, edit_top_line_back)});
+    add("the Edit menu's lines", {line_op(black, column_mid_line), line_op(black, edit_top_line_back)});
   }
-  void dropdown_area_erased() { add("the dropdown area erased", {fill(background_gray, dropdown_area)}); }
-  // the armed submenu with one cell lit: the labels take the black of the strokes before them
-  void submenu(const Cell& lit, const Cell& other) {
-    add(std::string("the submenu, ") + (&lit == &sub_file ? "FILE" : "PROJECT") + " lit",
-        {fill(highlight_blue, lit.rect), fill(white, other.rect), line(black, column_mid_line),
-         line(black, submenu_left_line), label(black, sub_file), label(black, sub_project)});
+  void dropdown_area_erased() { add("the dropdown area erased", {fill_op(background_gray, dropdown_area)}); }
+  // the armed submenu with one cell lit, the others white top to bottom: the labels take the black of
+  // the strokes before them
+  void submenu(const Cell& lit) {
+    Ops ops = {fill_op(highlight_blue, lit.rect)};
+    for (const Cell* c : submenu_items)
+      if (c != &lit) ops.push_back(fill_op(white, c->rect));
+    submenu_lines_and_labels(ops);
+    add(std::string("the submenu, ") + lit.text + " lit", std::move(ops));
   }
   void flush() { add("glFlush", {plain(Kind::flush)}); }
   void display_start() {
@@ -164,7 +159,62 @@ class Expect {
 
  private:
   void add(std::string n, std::vector<Op> ops) { painters.push_back({std::move(n), std::move(ops)}); }
+  // the separators between the submenu cells top to bottom, its left edge, then every label
+  static void submenu_lines_and_labels(Ops& ops) {
+    for (int row = 1; row < submenu_rows; ++row) ops.push_back(line_op(black, submenu_separator(row)));
+    ops.push_back(line_op(black, submenu_left_line));
+    for (const Cell* c : submenu_items) ops.push_back(label_op(black, *c));
+  }
 };
+
+/* the painters of the File and Edit items, one row each */
+
+// Each File or Edit item's painter: the program's own (menu_draw.h), which the in-process tests call
+// to paint a menu item by item, and what it draws in its fill colour, written from how the menu is
+// meant to paint. A submenu cell has none: print_subNew and the submenu's repaints paint every cell of
+// submenu_items. A new File or Edit item is a row here, and its painter in the branches below.
+struct ItemPainter {
+  const Cell* cell;
+  const char* name;           // the program's name for it
+  void (*program)(Rgb fill);  // menu_draw.h
+  Ops (*draws)(Rgb fill);
+};
+// clang-format off
+inline const ItemPainter item_painters[] = {
+    {&new_item, "print_new", print_new, [](Rgb c) -> Ops {
+       return {fill_op(c, new_item.rect), label_op(black, new_item), line_op(black, edit_top_line)}; }},
+    {&open_item, "print_open", print_open, [](Rgb c) -> Ops {
+       return {fill_op(c, open_item.rect), label_op(black, open_item)}; }},
+    {&save_item, "print_save", print_save, [](Rgb c) -> Ops {
+       return {fill_op(c, save_item.rect), label_op(black, save_item)}; }},
+    // also erases the submenu's first cell, and draws the separators and the border over the others
+    {&exit_item, "print_exit", print_exit, [](Rgb c) -> Ops {
+       return {fill_op(c, exit_item.rect), fill_op(background_gray, sub_file.rect), label_op(black, exit_item),
+               line_op(black, new_open_line), line_op(black, open_save_line), line_op(black, save_exit_line),
+               line_op(black, file_right_border), line_op(black, header_divider)}; }},
+    {&undo_item, "print_undo", print_undo, [](Rgb c) -> Ops {
+       return {fill_op(c, undo_item.rect), label_op(black, undo_item), plain(Kind::flush)}; }},
+    // also erases the File column
+    {&redo_item, "print_redo", print_redo, [](Rgb c) -> Ops {
+       return {fill_op(c, redo_item.rect), fill_op(background_gray, file_column_rect), label_op(black, redo_item),
+               line_op(black, column_mid_line), line_op(black, edit_top_line_back), plain(Kind::flush)}; }},
+};
+// clang-format on
+
+// The item's painter, or nothing for a cell that has none.
+inline const ItemPainter* item_painter(const Cell& cell) {
+  for (const ItemPainter& p : item_painters)
+    if (p.cell == &cell) return &p;
+  return nullptr;
+}
+
+inline void Expect::paint(const Cell& cell, Rgb c) {
+  if (const ItemPainter* p = item_painter(cell))
+    add(std::string(p->name) + "(" + name(c) + ")", p->draws(c));
+  else
+    add(std::string(cell.text) + "'s painter, which has no row in item_painters (tests/painter_calls.h)",
+        {plain(Kind::unknown)});  // matches no call
+}
 
 /* the branches, in each routine's order: the first whose bands and flags hold runs */
 
@@ -182,14 +232,14 @@ inline const std::vector<Branch>& press_table() {
        [](Expect& e) {
          e.f.edit = 0, e.f.menu = 1;
          e.print_file(background_gray);  // pressed gray by the override
-         e.print_new(white), e.print_open(white), e.print_save(white), e.print_exit(white);
+         e.paint(new_item, white), e.paint(open_item, white), e.paint(save_item, white), e.paint(exit_item, white);
          e.file_lines();
          e.flush();
        }},
       {"open the Edit menu",
        [](long long x, long long y, const Flags& f) { return in(edit_column, x) && in(bar_row, y) && f.edit == 0; },
        [](Expect& e) {
-         e.print_edit(pressed_gray), e.print_redo(white), e.print_undo(white);
+         e.print_edit(pressed_gray), e.paint(redo_item, white), e.paint(undo_item, white);
          e.f.menu = 0, e.f.edit = 1;
          e.edit_lines();
          e.flush();
@@ -225,13 +275,13 @@ inline const std::vector<Branch>& press_table() {
       {"UNDO",
        [](long long x, long long y, const Flags& f) { return in(edit_column, x) && in(row1, y) && f.edit == 1; },
        [](Expect& e) {
-         e.print_undo(highlight_blue), e.print_redo(white);
+         e.paint(undo_item, highlight_blue), e.paint(redo_item, white);
          e.flush();
        }},
       {"REDO",
        [](long long x, long long y, const Flags& f) { return in(edit_column, x) && in(row2, y) && f.edit == 1; },
        [](Expect& e) {
-         e.print_redo(highlight_blue), e.print_undo(white);
+         e.paint(redo_item, highlight_blue), e.paint(undo_item, white);
          e.flush();
        }},
       {"close the menus", [](long long, long long, const Flags&) { return true; },
@@ -253,13 +303,13 @@ inline const std::vector<Branch>& hover_table() {
          e.print_file(highlight_blue), e.print_edit(white);
          if (e.f.menu != 0) {
            e.when("the File menu open");
-           e.clearSubNew(), e.print_new(white), e.print_exit(white);
+           e.clearSubNew(), e.paint(new_item, white), e.paint(exit_item, white);
          }
          if (e.f.edit != 0) {
            e.when("the Edit menu open: switch");
            e.f.menu = 1, e.f.edit = 0;
            e.print_file(background_gray);
-           e.print_new(white), e.print_open(white), e.print_save(white), e.print_exit(white);
+           e.paint(new_item, white), e.paint(open_item, white), e.paint(save_item, white), e.paint(exit_item, white);
            e.file_lines();
          }
        }},
@@ -268,53 +318,57 @@ inline const std::vector<Branch>& hover_table() {
          e.print_file(white), e.print_edit(highlight_blue);
          if (e.f.menu != 0) {
            e.when("the File menu open: switch");
-           e.print_undo(white), e.print_redo(white);
+           e.paint(undo_item, white), e.paint(redo_item, white);
            e.f.menu = 0, e.f.edit = 1;
          }
        }},
       {"UNDO",
        [](long long x, long long y, const Flags& f) { return in(edit_column, x) && in(row1, y) && f.edit == 1; },
-       [](Expect& e) { e.print_undo(highlight_blue), e.print_redo(white); }},
+       [](Expect& e) { e.paint(undo_item, highlight_blue), e.paint(redo_item, white); }},
       {"REDO",
        [](long long x, long long y, const Flags& f) { return in(edit_column, x) && in(row2, y) && f.edit == 1; },
-       [](Expect& e) { e.print_redo(highlight_blue), e.print_undo(white); }},
+       [](Expect& e) { e.paint(redo_item, highlight_blue), e.paint(undo_item, white); }},
       {"NEW >",
        [](long long x, long long y, const Flags& f) { return in(file_column, x) && in(row1, y) && f.menu == 1; },
        [](Expect& e) {
          e.f.sub = 1;
          e.clearSubNew();
-         e.print_new(highlight_blue), e.print_open(white), e.print_save(white), e.print_exit(white);
+         e.paint(new_item, highlight_blue), e.paint(open_item, white), e.paint(save_item, white),
+             e.paint(exit_item, white);
          e.print_subNew();
        }},
       {"the submenu File cell",
        [](long long x, long long y, const Flags& f) {
          return in(edit_column, x) && in(row1, y) && f.menu == 1 && f.sub == 1;
        },
-       [](Expect& e) { e.submenu(sub_file, sub_project); }},
+       [](Expect& e) { e.submenu(sub_file); }},
       {"the submenu Project cell",
        [](long long x, long long y, const Flags& f) {
          return in(edit_column, x) && in(row2, y) && f.menu == 1 && f.sub == 1;
        },
-       [](Expect& e) { e.submenu(sub_project, sub_file); }},
+       [](Expect& e) { e.submenu(sub_project); }},
       {"OPEN",
        [](long long x, long long y, const Flags& f) { return in(file_column, x) && in(row2, y) && f.menu == 1; },
        [](Expect& e) {
          e.f.sub = 0;
          e.clearSubSave();
-         e.print_open(highlight_blue), e.print_new(white), e.print_save(white), e.print_exit(white);
+         e.paint(open_item, highlight_blue), e.paint(new_item, white), e.paint(save_item, white),
+             e.paint(exit_item, white);
        }},
       {"SAVE",
        [](long long x, long long y, const Flags& f) { return in(file_column, x) && in(row3, y) && f.menu == 1; },
        [](Expect& e) {
          e.clearSubSave();
-         e.print_save(highlight_blue), e.print_open(white), e.print_new(white), e.print_exit(white);
+         e.paint(save_item, highlight_blue), e.paint(open_item, white), e.paint(new_item, white),
+             e.paint(exit_item, white);
          e.f.sub = 0;
        }},
       {"EXIT",
        [](long long x, long long y, const Flags& f) { return in(file_column, x) && in(row4, y) && f.menu == 1; },
        [](Expect& e) {
          e.clearSubSave();
-         e.print_save(white), e.print_open(white), e.print_new(white), e.print_exit(highlight_blue);
+         e.paint(save_item, white), e.paint(open_item, white), e.paint(new_item, white),
+             e.paint(exit_item, highlight_blue);
        }},
       {"nothing", [](long long, long long, const Flags&) { return true; },
        [](Expect& e) {
@@ -322,11 +376,11 @@ inline const std::vector<Branch>& hover_table() {
          if (e.f.menu != 0) {
            e.when("the File menu open");
            e.clearSubNew();
-           e.print_save(white), e.print_open(white), e.print_new(white), e.print_exit(white);
+           e.paint(save_item, white), e.paint(open_item, white), e.paint(new_item, white), e.paint(exit_item, white);
          } else if (e.f.edit != 0) {
            e.when("the Edit menu open");
            e.clearSubNew();
-           e.print_undo(white), e.print_redo(white);
+           e.paint(undo_item, white), e.paint(redo_item, white);
          }
          e.print_file(white), e.print_edit(white);
        }},
@@ -339,6 +393,65 @@ inline void display(Expect& e) {
   e.display_start();
   e.print_file(white), e.print_edit(white);
   e.flush();
+}
+
+/* what a new item still lacks here, one line each, named by its label: the call test and the in-process
+   tests say it before any call or cell that differs */
+
+// A File or Edit item of the model's lists without a row in item_painters.
+inline std::string painters_missing() {
+  std::string out;
+  auto look = [&](const Cell* const* begin, const Cell* const* end) {
+    for (const Cell* const* c = begin; c != end; ++c)
+      if (item_painter(**c) == nullptr)
+        out += std::string("\n  \"") + (*c)->text +
+               "\" has no painter in tests/painter_calls.h, so the call test and "
+               "the tests that paint the menus item by item leave it out: add its row to item_painters";
+  };
+  look(std::begin(file_menu_items), std::end(file_menu_items));
+  look(std::begin(edit_menu_items), std::end(edit_menu_items));
+  return out;
+}
+
+// Whether the branch's name holds every word of the item's label, in any case ("show the New submenu"
+// for "NEW >", "New, then Project" for "PROJECT"): a branch is named by the item it takes.
+inline bool names(const char* branch, const char* label) {
+  auto words = [](const char* text) {
+    std::vector<std::string> out(1);
+    for (const char* p = text; *p != '\0'; ++p)
+      if (std::isalnum(static_cast<unsigned char>(*p)))
+        out.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+      else if (!out.back().empty())
+        out.emplace_back();
+    if (out.back().empty()) out.pop_back();
+    return out;
+  };
+  const std::vector<std::string> in = words(branch);
+  for (const std::string& w : words(label))
+    if (std::find(in.begin(), in.end(), w) == in.end()) return false;
+  return true;
+}
+
+// Every item of the item table whose place, in the state it is shown in, no branch named by it takes,
+// in either routine: a row of its own missing in a table below, or one that did not move with its cell.
+inline std::string branches_missing() {
+  std::string out;
+  for (const Item& i : items)
+    for (const bool press : {true, false}) {
+      const long long wx = i.x - world_half, wy = world_half - i.y;  // the pointer mapping, at 500 x 500
+      for (const Branch& b : press ? press_table() : hover_table())
+        if (b.takes(wx, wy, i.open)) {
+          if (!names(b.name, i.cell->text))
+            out += std::string("\n  no branch of ") + (press ? "mouse_func" : "hover") +
+                   " in tests/painter_calls.h takes \"" + item_name(i) + "\": at its place (" + std::to_string(i.x) +
+                   ", " + std::to_string(i.y) + ") in the state it is shown in, \"" + b.name +
+                   "\" runs; add its branch, named by its label, in its "
+                   "place in " +
+                   (press ? "press_table()" : "hover_table()") + ", and move those below it with their cells";
+          break;
+        }
+    }
+  return out;
 }
 
 }  // namespace calls

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,7 +132,7 @@ std::vector<Event> events_of(const std::string& dump, std::string& problem) {
           corners.insert({v.x, v.y});
         }
         if (rect && corners.size() == 4) {
-          Op o = calls::fill(vertices[0].c, {x0, x1, y0, y1});
+          Op o = calls::fill_op(vertices[0].c, {x0, x1, y0, y1});
           o.call = first;
           ops.push_back(o);
           label_open = false;
@@ -144,7 +146,7 @@ std::vector<Event> events_of(const std::string& dump, std::string& problem) {
             unknown("a line whose ends differ in colour, at call " + std::to_string(a.call));
             continue;
           }
-          Op o = calls::line(a.c, {a.x, a.y, b.x, b.y});
+          Op o = calls::line_op(a.c, {a.x, a.y, b.x, b.y});
           o.call = a.call;
           ops.push_back(o);
           label_open = false;
@@ -257,11 +259,12 @@ const std::vector<Painter>& known_painters() {
     for (Flags f : {none_open, Flags{1, 1, 0}}) {  // the override off and on
       calls::Expect e(f);
       for (Rgb c : {white, highlight_blue, background_gray, pressed_gray}) {
-        e.print_file(c), e.print_edit(c), e.print_new(c), e.print_open(c), e.print_save(c), e.print_exit(c);
-        e.print_undo(c), e.print_redo(c);
+        e.print_file(c), e.print_edit(c);
+        for (const calls::ItemPainter& p : calls::item_painters) e.paint(*p.cell, c);
       }
       e.clearSubNew(), e.clearSubSave(), e.print_subNew(), e.file_lines(), e.edit_lines(), e.dropdown_area_erased();
-      e.submenu(sub_file, sub_project), e.submenu(sub_project, sub_file), e.flush(), e.display_start();
+      for (const Cell* c : submenu_items) e.submenu(*c);
+      e.flush(), e.display_start();
       out.insert(out.end(), e.painters.begin(), e.painters.end());
     }
     return out;
@@ -366,15 +369,32 @@ std::vector<Step> tour_steps() {
   return steps;
 }
 
-// The presses the tour makes on no item: SAVE and the submenu's FILE, then OPEN (played apart).
-std::vector<Step> other_presses() {
-  return {
-      {"press FILE", Act::press, file_bar.at},
-      {"press SAVE", Act::press, row(save_item).at(), "\nSave \n"},
-      {"rest on NEW >", Act::move, row(new_item).at()},
-      {"onto the submenu's FILE", Act::move, row(sub_file).at()},
-      {"press the submenu's FILE", Act::press, row(sub_file).at(), "\nNew -> File\n"},
-  };
+// Every item of the item table but OPEN and EXIT (played apart), from the bare bar: its menu opened,
+// the pointer onto it along its way inside the open menus (route), a press on it, the menus closed.
+// So every item's hover and press branches are reached, wherever it lies.
+std::vector<Step> item_presses() {
+  std::vector<Step> steps;
+  for (const Item& i : items) {
+    if (i.press == OnPress::opens_window || i.press == OnPress::ends_program) continue;
+    const std::string name = item_name(i);
+    const Header& header = i.menu == Menu::edit ? edit_bar : file_bar;
+    steps.push_back({"press " + std::string(header.cell->text), Act::press, header.at});
+    PixelPos at{header.at.x, header.at.y};
+    auto onto = [&](const Item& to, const std::string& what) {
+      std::vector<PixelPos> way = route(at, {to.x, to.y});
+      way.pop_back();  // the step's own motion
+      steps.push_back({what, Act::move, to.at(), "", nullptr, way});
+      at = {to.x, to.y};
+    };
+    if (i.menu == Menu::submenu)
+      for (const Item& opener : items)
+        if (opener.press == OnPress::shows_submenu) onto(opener, "rest on " + item_name(opener));
+    onto(i, "onto " + name);
+    steps.push_back({"press " + name, Act::press, i.at(), i.message});
+    steps.push_back({"press the background", Act::press, background});
+  }
+  steps.push_back({"press FILE", Act::press, file_bar.at});  // for OPEN and EXIT
+  return steps;
 }
 
 struct Traced {
@@ -403,15 +423,26 @@ Traced trace_session(XSession& x, const std::string& apitrace, const std::vector
   EXPECT_TRUE(wait_first_frame(x, w, patience)) << "no first frame";
   Session session(x, menu, w);
   Recorder rec(x, w, session);
-  for (const Step& step : steps) EXPECT_TRUE(rec.play(step));
+  // The first step that fails ends the session: every later one starts from a screen the model does not
+  // have and would only wait out its patience. The program and its tracer end with it, untraced.
+  auto stop = [&](const std::string& why) {
+    ADD_FAILURE() << why;
+    kill(-menu.pid(), SIGKILL);  // apitrace and the program it started, one process group
+    menu.wait_exit(patience);
+    return t;
+  };
+  for (std::size_t k = 0; k < steps.size(); ++k)
+    if (const Check played = rec.play(steps[k]); !played)
+      return stop("stopped at step " + std::to_string(k + 1) + " of " + std::to_string(steps.size()) + ": " +
+                  played.message());
   if (open_and_exit) {
     const auto open_windows = x.windows_titled("Open Menu");
     const std::size_t from = menu.output().size();
     rec.press(row(open_item).at(), "press OPEN");
     session.click(row(open_item).at(), patience);
-    EXPECT_TRUE(menu.wait_output("\nOpen \n", patience, from));
+    if (!menu.wait_output("\nOpen \n", patience, from)) return stop("press OPEN: no \"\\nOpen \\n\"");
     const Window open = x.wait_window("Open Menu", patience, open_windows);
-    EXPECT_NE(open, 0u) << "no Open window";
+    if (open == 0) return stop("press OPEN: no Open window");
     if (open != 0 && x.under_sway()) {
       // sway puts it right over the main window and moves no window on request: once it has been
       // drawn, it is hidden instead
@@ -517,6 +548,7 @@ void check_events(const std::string& session, const Traced& t, std::set<std::str
   std::string problem;
   const std::vector<Event> events = events_of(t.dump, problem);
   EXPECT_EQ(problem, "");
+  if (t.dump.empty()) return;  // the session stopped, and said where
   ASSERT_FALSE(events.empty()) << session << ": the trace holds no event; apitrace dump printed:\n"
                                << t.dump.substr(0, 2000);
   const std::string main_window = events.front().drawable;
@@ -577,16 +609,23 @@ TEST(Calls, EveryEventCallsItsBranchsPaintersInTheirOrder) {
   if (windows_program(menu_binary()))
     GTEST_SKIP() << "apitrace traces the native program; " << menu_binary() << " runs under Wine";
   const std::string apitrace = find_command("apitrace");
+  // A new item the tables below lack is named first: every call that differs would follow from it.
+  const std::string half_done = calls::painters_missing() + calls::branches_missing();
+  ASSERT_TRUE(half_done.empty()) << "a new item is half done in the call table:" << half_done;
   XSession x;
   ASSERT_TRUE(x.ok());
   std::set<std::string> reached;
   {
     SCOPED_TRACE("the tour");
-    check_events("the tour", trace_session(x, apitrace, tour_steps(), false), reached);
+    const Traced t = trace_session(x, apitrace, tour_steps(), false);
+    check_events("the tour", t, reached);
+    if (t.dump.empty()) return;  // it stopped at a step, and said which: the window is wrong there
   }
   {
-    SCOPED_TRACE("the other presses");
-    check_events("the other presses", trace_session(x, apitrace, other_presses(), true), reached);
+    SCOPED_TRACE("every item");
+    const Traced t = trace_session(x, apitrace, item_presses(), true);
+    check_events("every item", t, reached);
+    if (t.dump.empty()) return;
   }
   // every branch of both routines, and each way through those whose steps depend on the flags
   std::vector<std::string> want;
