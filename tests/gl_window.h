@@ -26,15 +26,15 @@ int test_window();  // the window's GLUT id
 std::string half_done();
 
 // Each test starts from the program's start state: all flags 0, the window cleared to background. An
-// item the model lists without its row in the item table or its painter here fails every test first,
-// by its name, before any cell the test then finds different.
+// item the model lists without its row in the item table or its painter in painter_calls.h fails
+// every test first, by its name, and no further: the test would paint with a painter not there.
 class GlWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     menu_drop = edit_drop = drop_new = 0;
     glutSetWindow(test_window());
     glClear(GL_COLOR_BUFFER_BIT);
-    if (const std::string h = half_done(); !h.empty()) ADD_FAILURE() << "a new item is half done:" << h;
+    if (const std::string h = half_done(); !h.empty()) FAIL() << "a new item is half done:" << h;
   }
   static testkit::Image shot() { return testkit::read_front_buffer(); }
 };
