@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <iostream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,36 +55,38 @@ void run(benchmark::State& state, int menu, int edit, int sub, const std::functi
 
 // at places the item table gives (oracle/items.h)
 struct Case {
-  const char* name;
+  std::string name;
   Place at;
-  int menu, edit, sub;
+  Flags flags;
 };
-const Case hovers[] = {
-    {"hover/FILE", file_bar.at, 0, 0, 0},
-    {"hover/FILE_switch", file_bar.at, 0, 1, 0},
-    {"hover/EDIT", edit_bar.at, 0, 0, 0},
-    {"hover/EDIT_switch", edit_bar.at, 1, 0, 0},
-    {"hover/UNDO", row(undo_item).at(), 0, 1, 0},
-    {"hover/REDO", row(redo_item).at(), 0, 1, 0},
-    {"hover/NEW", row(new_item).at(), 1, 0, 0},
-    {"hover/sub_FILE", row(sub_file).at(), 1, 0, 1},
-    {"hover/sub_PROJECT", row(sub_project).at(), 1, 0, 1},
-    {"hover/OPEN", row(open_item).at(), 1, 0, 0},
-    {"hover/SAVE", row(save_item).at(), 1, 0, 0},
-    {"hover/EXIT", row(exit_item).at(), 1, 0, 0},
-    {"hover/nothing_file_open", background, 1, 0, 0},
-    {"hover/nothing", background, 0, 0, 0},
-};
-const Case presses[] = {
-    {"press/open_FILE", file_bar.at, 0, 0, 0},
-    {"press/open_EDIT", edit_bar.at, 0, 0, 0},
-    {"press/NEW", row(new_item).at(), 1, 0, 0},
-    {"press/SAVE", row(save_item).at(), 1, 0, 0},
-    {"press/sub_FILE", row(sub_file).at(), 1, 0, 1},
-    {"press/UNDO", row(undo_item).at(), 0, 1, 0},
-    {"press/REDO", row(redo_item).at(), 0, 1, 0},
-    {"press/close", background, 1, 0, 0},
-};
+
+// An item's name in a benchmark's: its label up to a space ("NEW >" is NEW), a submenu item's with
+// "sub_" in front.
+std::string case_name(const Item& i) {
+  const std::string label = i.cell->text;
+  return (i.menu == Menu::submenu ? "sub_" : "") + label.substr(0, label.find(' '));
+}
+
+// The headers' branches and the nothing branch, then every item of the table in its menu.
+std::vector<Case> hovers() {
+  std::vector<Case> out = {
+      {"hover/FILE", file_bar.at, none_open},          {"hover/FILE_switch", file_bar.at, edit_open},
+      {"hover/EDIT", edit_bar.at, none_open},          {"hover/EDIT_switch", edit_bar.at, file_open},
+      {"hover/nothing_file_open", background, file_open}, {"hover/nothing", background, none_open},
+  };
+  for (const Item& i : items) out.push_back({"hover/" + case_name(i), i.at(), i.open});
+  return out;
+}
+// Every press that draws: the headers, the items but OPEN (a new window) and EXIT (the end), and
+// a press on the background.
+std::vector<Case> presses() {
+  std::vector<Case> out = {{"press/open_FILE", file_bar.at, none_open}, {"press/open_EDIT", edit_bar.at, none_open}};
+  for (const Item& i : items)
+    if (i.press != OnPress::opens_window && i.press != OnPress::ends_program)
+      out.push_back({"press/" + case_name(i), i.at(), i.open});
+  out.push_back({"press/close", background, file_open});
+  return out;
+}
 
 }  // namespace
 
@@ -101,11 +105,13 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("floor/glFlush", [](benchmark::State& s) { run(s, 0, 0, 0, bare_flush); });
   benchmark::RegisterBenchmark("floor/one_cell", [](benchmark::State& s) { run(s, 0, 0, 0, one_cell); });
   benchmark::RegisterBenchmark("display", [](benchmark::State& s) { run(s, 0, 0, 0, display); });
-  for (const Case& c : hovers)
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { run(s, c.menu, c.edit, c.sub, [c] { hover(c.at.x, c.at.y); }); });
-  for (const Case& c : presses)
-    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) {
-      run(s, c.menu, c.edit, c.sub, [c] { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, c.at.x, c.at.y); });
+  for (const Case& c : hovers())
+    benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) {
+      run(s, c.flags.menu, c.flags.edit, c.flags.sub, [c] { hover(c.at.x, c.at.y); });
+    });
+  for (const Case& c : presses())
+    benchmark::RegisterBenchmark(c.name.c_str(), [c](benchmark::State& s) {
+      run(s, c.flags.menu, c.flags.edit, c.flags.sub, [c] { mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, c.at.x, c.at.y); });
     });
   benchmark::Initialize(&argc, argv);
   // the table goes to standard error; standard output, where the item messages go, is silenced

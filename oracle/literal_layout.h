@@ -97,7 +97,9 @@ inline Ink ink_in(const testkit::Image& img, Box b) {
 inline std::string describe(const Ink& i) {
   if (i.count == 0) return "no ink";
   return "ink " + std::to_string(i.count) + " px in columns " + std::to_string(i.c0) + ".." + std::to_string(i.c1) +
-         ", rows " + std::to_string(i.r0) + ".." + std::to_string(i.r1);
+         ", rows " + std::to_string(i.r0) + ".." + std::to_string(i.r1) + " (in an item's row: " +
+         std::to_string(i.c0) + ", " + std::to_string(i.c1) + ", " + std::to_string(i.r0) + ", " +
+         std::to_string(i.r1) + ", " + std::to_string(i.count) + ")";
 }
 
 }  // namespace oracle

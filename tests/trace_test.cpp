@@ -610,7 +610,7 @@ TEST(Calls, EveryEventCallsItsBranchsPaintersInTheirOrder) {
     GTEST_SKIP() << "apitrace traces the native program; " << menu_binary() << " runs under Wine";
   const std::string apitrace = find_command("apitrace");
   // A new item the tables below lack is named first: every call that differs would follow from it.
-  const std::string half_done = calls::painters_missing() + calls::branches_missing();
+  const std::string half_done = oracle::rows_missing() + calls::painters_missing() + calls::branches_missing();
   ASSERT_TRUE(half_done.empty()) << "a new item is half done in the call table:" << half_done;
   XSession x;
   ASSERT_TRUE(x.ok());
