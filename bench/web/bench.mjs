@@ -220,11 +220,12 @@ row('start, navigation to first frame', median(first('page')), median(first('flo
 const each = started.page.map((r, k) => median(r.map((p) => p['first frame'])) / median(started.floor[k].map((p) => p['first frame'])));
 console.log(`  start, each round, median page / median floor: ${each.map((x) => x.toFixed(2)).join(', ')}` +
             `  (goal 1.5x in every round: ${each.every((x) => x <= 1.5) ? 'met' : 'NOT met'})`);
-const spread = (which) => {
-  const s = [...first(which)].sort((x, y) => x - y), at = (q) => s[Math.round(q * (s.length - 1))].toFixed(1);
-  return `${at(0)} / ${at(0.25)} / ${at(0.5)} / ${at(0.75)} / ${at(1)}`;
-};
+const quantile = (which, q) => { const s = [...first(which)].sort((x, y) => x - y); return s[Math.round(q * (s.length - 1))]; };
+const spread = (which) => [0, 0.25, 0.5, 0.75, 1].map((q) => quantile(which, q).toFixed(1)).join(' / ');
 console.log(`  start of every load, least / quartiles / most (ms): page ${spread('page')}; floor ${spread('floor')}`);
+// the medians would let a slowness of fewer than half of the page's loads by: their upper quartiles too
+const upper = quantile('page', 0.75) / quantile('floor', 0.75);
+console.log(`  start, upper quartile of every load, page / floor: ${upper.toFixed(2)}x  (goal 1.5x: ${upper <= 1.5 ? 'met' : 'NOT met'})`);
 // the start's parts: the median of each moment (ms from the navigation's start), and how long after
 // the one before it
 const parts = (which) => {
