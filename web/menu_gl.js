@@ -24,8 +24,6 @@
 //   its programs, buffers and framebuffers are made anew; the toolkit then repaints every window
 //   that drew in it.
 var LibraryMenuGl = {
-  // once menu.js has been read and has begun compiling the program's code
-  $MenuGl__postset: 'Promise.resolve().then(function() { MenuGl.ahead(); });',
   $MenuGl: {
     current: null,  // the state of the window the calls go to (the toolkit makes it current)
     first: null,    // the first window's context
@@ -116,13 +114,6 @@ var LibraryMenuGl = {
       d.viewport = null;    // the viewport set in the context
     },
 
-    // The page's canvas's context, made as soon as menu.js has been read ($MenuGl__postset): its
-    // making is most of the page's start, and the browser compiles the program's code and links the
-    // shaders meanwhile, rather than after. The first window made on that canvas draws in it.
-    ahead: function() {
-      if (!MenuGl.first && Module['canvas']) MenuGl.first = MenuGl.device(Module['canvas']);
-    },
-
     // A window's GL, in the state GL gives a new context. The first window draws into its canvas's
     // own context. Every other window draws into a framebuffer of its own in one context that all of
     // them share, whose canvas the page never shows, and is shown by copying that framebuffer into
@@ -131,9 +122,7 @@ var LibraryMenuGl = {
     // OPEN.
     create: function(canvas, restored) {
       var d;
-      if (MenuGl.first && MenuGl.first.canvas === canvas && MenuGl.first.windows.length === 0) {
-        d = MenuGl.first;
-      } else if (!MenuGl.first || MenuGl.first.windows.length === 0) {
+      if (!MenuGl.first) {
         d = MenuGl.first = MenuGl.device(canvas);
       } else {
         if (!MenuGl.shared) MenuGl.shared = MenuGl.device(document.createElement('canvas'));
