@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include <cmath>
 #include <cstdlib>
 
 extern "C" {
@@ -27,9 +28,22 @@ void prepare_window() {}
 
 /* bitmap labels */
 
+static const WebFont& font_of(void* font) {
+  return *static_cast<const WebFont*>(*static_cast<void* const*>(font));  // &glutBitmap...
+}
+
 extern "C" void glutBitmapCharacter(void* font, int character) {
   if (character < web_first_char || character > web_last_char) return;
-  const WebFont& f = *static_cast<const WebFont*>(*static_cast<void* const*>(font));  // &glutBitmap...
+  const WebFont& f = font_of(font);
   const WebGlyph& g = f.glyphs[character - web_first_char];
   menu_gl_bitmap(g.width, g.height, g.left, g.bottom, f.bits + g.bits, g.advance);
 }
+
+// As the toolkit measures a character: how far it moves the raster position, 0 for one the font has no
+// glyph for.
+extern "C" int glutBitmapWidth(void* font, int character) {
+  if (character < web_first_char || character > web_last_char) return 0;
+  return static_cast<int>(std::lround(font_of(font).glyphs[character - web_first_char].advance));
+}
+
+extern "C" int glutBitmapHeight(void* font) { return font_of(font).height; }

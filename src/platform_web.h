@@ -15,6 +15,7 @@ struct WebGlyph {
 inline constexpr int web_first_char = 32, web_last_char = 126;
 struct WebFont {
   const char* name;
+  int height;  // the toolkit's height of the font (glutBitmapHeight), the height of each of its bitmaps
   WebGlyph glyphs[web_last_char - web_first_char + 1];
   const unsigned char* bits;
 };

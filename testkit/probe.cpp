@@ -17,21 +17,6 @@ Pixel Image::at(int col, int row) const {
   return {rgb[i], rgb[i + 1], rgb[i + 2], bits};
 }
 
-static World given{0};
-
-bool use_world(World w) {
-  given = w;
-  return true;
-}
-
-const World& world() {
-  if (given.half <= 0) {
-    std::fprintf(stderr, "testkit: a probe ran before the program gave the world its windows show (use_world)\n");
-    std::abort();
-  }
-  return given;
-}
-
 PixelPos pixel_of(const Image& img, int wx, int wy) {
   // centre of the unit square, scaled from the world to the picture
   const World& w = world();

@@ -12,12 +12,14 @@ set(uses_testkit/gtest testkit/gtest testkit)
 set(uses_oracle       oracle testkit src)
 set(uses_tools        tools oracle testkit src)
 set(uses_bench        bench oracle testkit src)
-set(uses_web          web src)
-set(uses_tests/web    tests/web tools oracle testkit src)
 set(uses_tests        tests testkit/gtest testkit oracle src)
+# the page's test and the page's panel name each event's branch by the call test's table of branches
+# (tests/painter_calls.h), so both lie above the tests
+set(uses_tests/web    tests/web tests tools oracle testkit src)
+set(uses_web          web tests oracle testkit src)
 # ... and whose programs it may run besides (add_dependencies, $<TARGET_FILE:...>): the tests run the tour
 set(runs_tests        tools)
-set(layers src testkit testkit/gtest oracle tools bench web tests/web tests)
+set(layers src testkit testkit/gtest oracle tools bench tests tests/web web)
 
 if(NOT root)
   message(FATAL_ERROR "give the checkout: cmake -D root=<folder> -P layers.cmake")

@@ -1,8 +1,11 @@
 // "Show the calls": a panel beside the main window that lists, for the last event that drew, the
-// routine that took it and every GL call it made, in order, grouped at each flush; choosing a call
-// shows the window as it stood just after it: the window as the event found it, and the event's calls
-// up to that one replayed into a copy of the window through the page's own GL (menu_gl.js).
-// Off (as the page starts), nothing is recorded: the GL layer's `heard` stays null.
+// routine that took it, the branch of it that ran, and every GL call it made, in order, grouped at
+// each flush; choosing a call shows the window as it stood just after it: the window as the event
+// found it, and the event's calls up to that one replayed into a copy of the window through the page's
+// own GL (menu_gl.js). The branch is named by the call test's own table, compiled into the page
+// (branch.cpp), asked just before the routine runs, with the program's flags as they are then.
+// Off (as the page starts, unless its address asks for the calls: "?calls"), nothing is recorded and
+// nothing is asked: the GL layer's `heard` stays null.
 var LibraryMenuCalls = {
   $MenuCalls__deps: ['$MenuGl', '$MenuGlut', 'glClearColor', 'glClear', 'glColor3f', 'glBegin', 'glVertex2i',
                      'glEnd', 'glFlush', 'glMatrixMode', 'glLoadIdentity', 'gluOrtho2D', 'glViewport',
@@ -10,8 +13,9 @@ var LibraryMenuCalls = {
   $MenuCalls__postset: 'MenuCalls.start();',
   $MenuCalls: {
     on: false,
-    event: null,  // the routine running while on: {win, routine, args, before, state, calls}
+    event: null,  // the routine running while on: {win, routine, branch, args, before, state, calls, number}
     last: null,   // the last event that made a call
+    count: 0,     // the events that made a call since the calls were shown
     copy: null,   // the copy of the window the calls are replayed into: its GL state, its canvas off the
                   // page (the page's canvases are its windows), shown in the panel as a picture
     panel: null,
@@ -56,16 +60,42 @@ var LibraryMenuCalls = {
               raster: {valid: s.raster.valid, x: s.raster.x, y: s.raster.y, color: s.raster.color.slice()}};
     },
 
+    // The branch the pointer routine is about to take, as the call test's table names it; '' for display.
+    branchOf: function(win, routine, args) {
+      var press = routine === win.mouse;
+      if (!press && routine !== win.passive) return '';
+      MenuGlut.makeCurrent(win);  // the viewport the pointer is mapped through is the window's
+      var a = press ? args : [0, 0].concat(args);
+      return UTF8ToString(_menu_branch(press ? 1 : 0, a[1], a[2], a[3]));
+    },
+
+    // On from the load where the page's address asks for the calls (index.html?calls), so that the
+    // first frame's are listed too.
+    asked: function() {
+      try {
+        return new URLSearchParams(window.location.search).has('calls');
+      } catch (e) {
+        return false;
+      }
+    },
+
+    show: function(on) {
+      MenuCalls.on = on;
+      MenuGl.heard = on ? MenuCalls.heard : null;
+      if (!on) MenuCalls.last = null, MenuCalls.count = 0;
+    },
+
     start: function() {
       var call = MenuGlut.call;
       MenuGlut.call = function(win, routine, args) {
         if (!MenuCalls.on || MenuGlut.ended || !routine) return call(win, routine, args);
+        var branch = MenuCalls.branchOf(win, routine, args);
         var before = document.createElement('canvas');
         before.width = win.canvas.width;
         before.height = win.canvas.height;
         before.getContext('2d').drawImage(win.canvas, 0, 0);
         MenuCalls.event = {
-          win: win, args: args.slice(), before: before, state: MenuCalls.stateOf(win.gl), calls: [],
+          win: win, args: args.slice(), before: before, state: MenuCalls.stateOf(win.gl), calls: [], branch: branch,
           routine: routine === win.mouse ? 'mouse_func' : routine === win.passive ? 'hover' : 'display'
         };
         try {
@@ -74,16 +104,22 @@ var LibraryMenuCalls = {
           var e = MenuCalls.event;
           MenuCalls.event = null;
           if (e.calls.length > 0) {
+            e.number = ++MenuCalls.count;
             MenuCalls.last = e;
             MenuCalls.list();
             // each event's calls, one a line, for whoever reads them (the page's test)
-            document.dispatchEvent(new CustomEvent('menucalls', {detail: {
-              routine: MenuCalls.routineText(e), calls: e.calls.map(MenuCalls.text)}}));
+            document.dispatchEvent(new CustomEvent('menucalls', {detail: MenuCalls.detail(e)}));
           }
         }
       };
+      MenuCalls.show(MenuCalls.asked());
       if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', MenuCalls.build);
       else MenuCalls.build();
+    },
+
+    // An event as text: its number since the calls were shown, the routine, the branch, the calls.
+    detail: function(e) {
+      return {number: e.number, routine: MenuCalls.routineText(e), branch: e.branch, calls: e.calls.map(MenuCalls.text)};
     },
 
     heard: function(name, args) {
@@ -107,26 +143,26 @@ var LibraryMenuCalls = {
       document.head.appendChild(style);
       var panel = document.createElement('aside');
       panel.id = 'calls';
-      panel.dataset.on = 'false';
+      panel.dataset.on = String(MenuCalls.on);
       panel.innerHTML =
         '<label><input type="checkbox" id="calls-on"> Show the calls</label>' +
         '<div class="shown"><h2 id="calls-routine">No event yet: move over the window or press in it.</h2>' +
+        '<p id="calls-branch"></p>' +
         '<ol class="calls" id="calls-list"></ol>' +
         '<h2>The window just after the chosen call</h2><img id="calls-window" alt="the window just after the chosen call"></div>';
       fig.parentNode.insertBefore(panel, fig.nextSibling);
       MenuCalls.panel = panel;
       var box = panel.querySelector('#calls-on');
-      box.checked = false;
+      box.checked = MenuCalls.on;
       box.addEventListener('change', function() {
-        MenuCalls.on = box.checked;
+        MenuCalls.show(box.checked);
         panel.dataset.on = String(box.checked);
-        MenuGl.heard = box.checked ? MenuCalls.heard : null;
-        if (!box.checked) MenuCalls.last = null;
       });
       panel.querySelector('#calls-list').addEventListener('click', function(event) {
         var b = event.target.closest ? event.target.closest('button.call') : null;
         if (b) MenuCalls.choose(+b.dataset.call);
       });
+      MenuCalls.list();  // an event recorded before the panel was made: the page asked for the calls
     },
 
     // The last event's calls, a list item each, a flush ending each group.
@@ -134,6 +170,8 @@ var LibraryMenuCalls = {
       var e = MenuCalls.last, panel = MenuCalls.panel;
       if (!panel || !e) return;
       panel.querySelector('#calls-routine').textContent = MenuCalls.routineText(e);
+      panel.querySelector('#calls-branch').textContent = e.branch ? 'branch "' + e.branch + '"' : '';
+      panel.dataset.event = String(e.number);  // which event since the calls were shown
       var list = panel.querySelector('#calls-list');
       list.textContent = '';
       e.calls.forEach(function(c, i) {

@@ -2,7 +2,7 @@
 // tables (src/platform_web.h), a C++ source the page is built with. Each printable character of each
 // font is drawn with glutBitmapCharacter at a known raster position in a window of its own, read back
 // with glReadPixels, and kept as its lit pixels and where they lie; its advance is where the toolkit
-// leaves the raster position.
+// leaves the raster position. The font's height is the toolkit's own (glutBitmapHeight).
 //   glyphs OUT.cpp     (on the X server in DISPLAY)
 #include <GL/freeglut.h>
 #include <unistd.h>
@@ -81,8 +81,8 @@ static bool dump(std::FILE* out) {
     }
     std::fprintf(out, "static const unsigned char %s_bits[] = {", f.symbol);
     for (std::size_t i = 0; i < bits.size(); ++i) std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n    " : "", bits[i]);
-    std::fprintf(out, "\n};\nstatic const WebFont %s_table = {\"%s\", {\n%s}, %s_bits};\n", f.symbol, f.symbol,
-                 glyphs.c_str(), f.symbol);
+    std::fprintf(out, "\n};\nstatic const WebFont %s_table = {\"%s\", %d, {\n%s}, %s_bits};\n", f.symbol, f.symbol,
+                 glutBitmapHeight(f.font), glyphs.c_str(), f.symbol);
     std::fprintf(out, "void* %s = const_cast<WebFont*>(&%s_table);\n\n", f.symbol, f.symbol);
   }
   return true;

@@ -1,8 +1,8 @@
 // "Show the calls" (web/calls.js), in a page of its own: off as the page starts, recording nothing;
-// ticked, a press on FILE lists mouse_func's calls in the order the menu's design gives them (the
-// viewport asked, FILE pressed gray, the four items white, the submenu's top cell erased, the File
-// separators, one flush); choosing the first fill shows the window as the tour has it on FILE, with
-// FILE's cell pressed gray and nothing else changed.
+// ticked, a press on FILE names mouse_func and its branch "open the File menu" and lists its calls in
+// the order the menu's design gives them (the viewport asked, FILE pressed gray, the four items white,
+// the submenu's top cell erased, the File separators, one flush); choosing the first fill shows the
+// window as the tour has it on FILE, with FILE's cell pressed gray and nothing else changed.
 import {PNG} from 'pngjs';
 
 import {first_difference, from_data_url, play_step} from './harness.mjs';
@@ -48,6 +48,7 @@ export async function show_the_calls(engine, open_page, tour, docs, until) {
         box: box ? box.checked : null, label: box ? box.parentNode.textContent.trim() : '',
         shown: !!list && list.getClientRects().length > 0,
         routine: (document.getElementById('calls-routine') || {}).textContent,
+        branch: (document.getElementById('calls-branch') || {}).textContent,
         calls: list ? [...list.querySelectorAll('button')].map((b) => b.textContent) : [],
         groups: list ? list.querySelectorAll('li.flush').length : 0,
       };
@@ -81,6 +82,8 @@ export async function show_the_calls(engine, open_page, tour, docs, until) {
     const routine = `mouse_func(GLUT_LEFT_BUTTON, GLUT_DOWN, ${press.x}, ${press.y})`;
     await until(async () => (on = await panel()).routine === routine ? '' : 'not yet');
     if (on.routine !== routine) throw new Error(`after a press on FILE the panel names "${on.routine}", not "${routine}"`);
+    if (on.branch !== 'branch "open the File menu"')
+      throw new Error(`after a press on FILE the panel names the branch as "${on.branch}", not 'branch "open the File menu"'`);
     const calls = on.calls;
     if (calls[0] !== 'glGetIntegerv(GL_VIEWPORT)') throw new Error(`mouse_func's first call is listed as ${calls[0]}`);
     const seen = fills(calls);
@@ -110,53 +113,83 @@ export async function show_the_calls(engine, open_page, tour, docs, until) {
   }
 }
 
-// The tour played with "Show the calls" ticked: every event's calls, as the panel lists them, are the
-// native program's over the same tour, as Debian's apitrace recorded them (`native`: trace_calls's
-// text, a line "event" before each event's calls), event for event and call for call.
+// The tour played in a page opened with its calls shown from the load (?calls): every event's calls, as
+// the panel lists them, are the native program's over the same tour, as Debian's apitrace recorded
+// them, from the first frame on, event for event and call for call; and the branch the panel names for
+// each is the one the native call test's table gives the same event (`native`: trace_calls's text
+// given the tour's steps, a line "event ROUTINE: BRANCH" or "event display" before each event's calls,
+// "event again ROUTINE: BRANCH" for a motion to where the pointer already was).
 export async function calls_over_the_tour(engine, open_page, tour, docs, until, native) {
-  const want = native.split('event\n').slice(1).map((e) => e.split('\n').slice(0, -1));
-  const page = await open_page(engine);
+  const want = [];
+  // A motion to where the pointer already is reaches the native program as one more hover there
+  // (Xvfb passes it on), and the page's toolkit gives none: such events are passed over.
+  let kept = true, all = 0;
+  for (const line of native.split('\n').slice(0, -1)) {
+    const e = /^event (again )?(.*)$/.exec(line);
+    if (e) {
+      ++all;
+      kept = !e[1];
+      if (kept) want.push({branch: e[2], calls: [], number: all});
+    } else if (kept && want.length > 0) {
+      want[want.length - 1].calls.push(line);
+    }
+  }
+  const page = await open_page(engine, {search: '?calls'});
   try {
     const check = async (picture, step) => {
       const difference = await until(async () => first_difference(docs(picture), await page.buffer()));
       if (difference) throw new Error(`step "${step}": the drawing buffer differs from docs/${picture}: ${difference}`);
     };
-    // The first frame, the native trace's first event, is drawn in the browser's first frame after
-    // the program's main returns, which may come after the page says the program is running: the box
-    // is ticked only once the drawing buffer shows that frame, so that its display() is not recorded.
+    // The first frame is drawn in the browser's first frame after the program's main returns: once the
+    // drawing buffer shows it, the panel lists it, and the events after it are heard as they come.
     await check(tour.start, 'start');
-    await page.evaluate(() => {
+    const first = await page.evaluate(() => {
+      const panel = document.getElementById('calls'), list = document.getElementById('calls-list');
       window.menuCalls = [];
       document.addEventListener('menucalls', (e) => window.menuCalls.push(e.detail));
-      const box = document.getElementById('calls-on');
-      box.checked = true;
-      box.dispatchEvent(new Event('change'));
+      return {
+        on: !!panel && panel.dataset.on === 'true', number: panel ? Number(panel.dataset.event) : 0,
+        box: (document.getElementById('calls-on') || {}).checked,
+        routine: (document.getElementById('calls-routine') || {}).textContent,
+        branch: (document.getElementById('calls-branch') || {}).textContent,
+        calls: list ? [...list.querySelectorAll('button')].map((b) => b.textContent) : [],
+      };
     });
+    if (!first.on || first.box !== true) throw new Error('the page opened with ?calls does not show the calls from the load');
+    if (first.number !== 1 || first.routine !== 'display()')
+      throw new Error(`the page opened with ?calls lists "${first.routine}" as its event ${first.number} once the first frame shows, not display() as its first`);
+    const steps = [];  // where each step's events begin
     for (const step of tour.steps) {
+      steps.push({name: step.name, from: await page.evaluate(() => window.menuCalls.length) + 1});
       await play_step(page, step);
       if (step.picture) await check(step.picture, step.name);
     }
     const ended = await until(async () => (await page.ended()) === null ? 'not ended' : '');
     if (ended) throw new Error('after EXIT the page does not say that the program ended');
-    const seen = await page.evaluate(() => window.menuCalls);
-    const all = [{routine: 'display() (the first frame, before the box was ticked)', calls: null}].concat(seen);
-    // A motion to where the pointer already is reaches the native program as one more hover there
-    // (Xvfb passes it on: the same calls again), and the page's toolkit gives none: such a repeat of
-    // the event before it in the native trace is passed over where the page made no event for it.
-    const same = (a, b) => a.length === b.length && a.every((c, k) => c === b[k]);
-    let i = 1, j = 1;  // the first frame is drawn before the page's test can tick the box
-    for (; i < want.length && j < all.length; i++, j++) {
-      if (!same(all[j].calls, want[i]) && same(want[i], want[i - 1]) && (i + 1 >= want.length || same(all[j].calls, want[i + 1]))) ++i;
-      const got = all[j].calls, w = want[i] || [];
+    const seen = [{number: 1, routine: first.routine, branch: first.branch.replace(/^branch "(.*)"$/, '$1'), calls: first.calls}]
+      .concat(await page.evaluate(() => window.menuCalls));
+    seen.forEach((e, k) => {
+      if (e.number !== k + 1) throw new Error(`the page's events are numbered ${seen.map((s) => s.number).join(' ')}: one was not heard`);
+    });
+    const step_of = (j) => (steps.filter((s) => s.from <= j).pop() || {name: 'start'}).name;
+    const named = (e) => {  // "hover: NEW >", "mouse_func: open the File menu", "display"
+      const routine = e.routine.replace(/\(.*$/, '');
+      return e.branch ? `${routine}: ${e.branch}` : routine;
+    };
+    let i = 0, j = 0;
+    for (; i < want.length && j < seen.length; i++, j++) {
+      const got = seen[j].calls, w = want[i].calls;
+      const event = `the page's event ${j + 1} (step "${step_of(j)}"), ${seen[j].routine}, against the native program's event ${want[i].number} of ${all}`;
       for (let k = 0; k < Math.max(got.length, w.length); k++) {
         if (got[k] !== w[k])
-          throw new Error(`the page's event ${j + 1}, ${all[j].routine}, against the native program's event ${i + 1} of ${want.length}: ` +
-                          `call ${k + 1}: the page made ${got[k] || 'no more calls'}, the native program ${w[k] || 'no more calls'} ` +
+          throw new Error(`${event}: call ${k + 1}: the page made ${got[k] || 'no more calls'}, the native program ${w[k] || 'no more calls'} ` +
                           `(${got.length} calls against ${w.length})`);
       }
+      if (named(seen[j]) !== want[i].branch)
+        throw new Error(`${event}: the page names its branch "${named(seen[j])}", the native call table "${want[i].branch}"`);
     }
-    if (i < want.length) throw new Error(`the page made ${all.length} events; the native program's event ${i + 1} of ${want.length} was ${want[i].slice(0, 3).join('; ')} ...`);
-    if (j < all.length) throw new Error(`the page made ${all.length} events, more than the native program's ${want.length}: the first of them is ${all[j].routine}`);
+    if (i < want.length) throw new Error(`the page made ${seen.length} events; the native program's event ${want[i].number} of ${all} was ${want[i].branch}: ${want[i].calls.slice(0, 3).join('; ')} ...`);
+    if (j < seen.length) throw new Error(`the page made ${seen.length} events, more than the native program's ${want.length} (less the motions that did not move): the first of them is ${seen[j].routine}`);
   } finally {
     await page.close();
   }

@@ -17,7 +17,9 @@
 //   the narrow screen's margins, the note, and the window's pixels as blocks of whole device pixels;
 // - OPEN (Chromium through ANGLE, open.mjs): one more window each press; a browser without WebGL
 //   (no_webgl.mjs) told so plainly;
-// - "Show the calls" (calls.mjs): off at first; on, a press on FILE's calls listed, the first fill chosen.
+// - "Show the calls" (calls.mjs): off at first; on, a press on FILE named by its branch, its calls
+//   listed, the first fill chosen; opened with ?calls, the tour's calls and branches from the first
+//   frame on held to the native trace's.
 // Each failure names the engine, the run, the step, the picture and the first differing pixel. An
 // engine that cannot run here is named with the reason; MENU_TEST_STRICT=1 makes that a failure.
 //   node run.mjs --page DIR --steps STEPS.json --judge JUDGE --docs DIR --messages NATIVE.txt --calls CALLS.txt
@@ -70,7 +72,7 @@ let passed = 0;
 /* one page, and its program */
 
 async function open_page(engine, view) {
-  const page = await engine.open(server.url, view);
+  const page = await engine.open(server.url + ((view && view.search) || ''), view);  // search: '?calls'
   const deadline = Date.now() + patience;
   for (;;) {
     const state = await page.evaluate(() => document.getElementById('status').textContent);
