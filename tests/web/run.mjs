@@ -16,7 +16,7 @@
 // - phones (phone.mjs, Chromium and Firefox): at 360 x 740 and ratio 2 and at 390 x 844 and ratio 3,
 //   the narrow screen's margins, the note, and the window's pixels as blocks of whole device pixels;
 // - OPEN (Chromium through ANGLE, open.mjs): one more window each press; a browser without WebGL
-//   (no_webgl.mjs) told so plainly;
+//   (no_webgl.mjs) told so plainly, and so is a page whose menu.wasm cannot be had;
 // - "Show the calls" (calls.mjs): off at first; on, a press on FILE named by its branch, its calls
 //   listed, the first fill chosen; opened with ?calls, the tour's calls and branches from the first
 //   frame on held to the native trace's.
@@ -30,7 +30,7 @@ import path from 'node:path';
 import {chromium_angle, chromium_default, chromium_no_webgl, firefox, webkit} from './engines.mjs';
 import {crop, first_difference, from_data_url, patience, play_step, read_png, scaled, serve, start_judge} from './harness.mjs';
 import {calls_over_the_tour, show_the_calls} from './calls.mjs';
-import {no_webgl} from './no_webgl.mjs';
+import {no_code, no_webgl} from './no_webgl.mjs';
 import {open_windows} from './open.mjs';
 import {phone, phones} from './phone.mjs';
 
@@ -361,6 +361,7 @@ async function play_engine(key) {
     await test("the tour's calls, the native trace's", () => calls_over_the_tour(engine, open_page, tour, docs, until, native_calls));
     if (key === 'chromium-angle') await test('OPEN', () => open_windows(engine, open_page, tour, docs, until, console_after));
     if (key === 'chromium-default') {
+      await test('without its code', () => no_code(engine, server.url, until));
       const without = await chromium_no_webgl('/usr/bin/chromium');
       try {
         await test('without WebGL', () => no_webgl(without, server.url, until));
