@@ -15,11 +15,12 @@ namespace oracle {
 // The oracle is written on the kit's types: images, pixels, checks, probes.
 using namespace testkit;
 
-// Where a cell's label lies: from its origin rightwards and upwards, kept off the cell's edges.
+// Where a cell's label lies: from its origin rightwards and upwards, kept off the cell's edges. To the
+// right it reaches the column next to the edge, as far as a label may go (item_test's
+// EveryLabelFitsItsCell), so that a wide label drawn at a smaller inset is judged as a label too.
 inline Area label_box(const Cell& cell) {
   const Rect& r = cell.rect;
-  return {cell.label_x() - 2, std::min(cell.label_x() + 90, r.x1 - 3), cell.label_y() - 2,
-          std::min(cell.label_y() + 26, r.y1 - 3)};
+  return {cell.label_x() - 2, r.x1 - 1, cell.label_y() - 2, std::min(cell.label_y() + 26, r.y1 - 3)};
 }
 inline std::string cell_name(const Cell& cell) {
   const Rect& r = cell.rect;

@@ -434,14 +434,17 @@ inline bool names(const char* branch, const char* label) {
 
 // Every item of the item table whose place, in the state it is shown in, no branch named by it takes,
 // in either routine: a row of its own missing in a table below, or one that did not move with its cell.
+// The last branch of each table takes whatever no other does, so it is no item's, whatever its name
+// says ("close the menus" for an item CLOSE).
 inline std::string branches_missing() {
   std::string out;
   for (const Item& i : items)
     for (const bool press : {true, false}) {
       const long long wx = i.x - world_half, wy = world_half - i.y;  // the pointer mapping, at 500 x 500
-      for (const Branch& b : press ? press_table() : hover_table())
+      const std::vector<Branch>& table = press ? press_table() : hover_table();
+      for (const Branch& b : table)
         if (b.takes(wx, wy, i.open)) {
-          if (!names(b.name, i.cell->text))
+          if (&b == &table.back() || !names(b.name, i.cell->text))
             out += std::string("\n  no branch of ") + (press ? "mouse_func" : "hover") +
                    " in tests/painter_calls.h takes \"" + item_name(i) + "\": at its place (" + std::to_string(i.x) +
                    ", " + std::to_string(i.y) + ") in the state it is shown in, \"" + b.name +
