@@ -82,9 +82,9 @@ struct Item {
 };
 
 // Ink: the black pixels' bounding box relative to the cell's top-left pixel and their count, in
-// Helvetica 18 from 10 pixels right of the cell's left edge on a baseline 10 above its bottom,
-// measured once on llvmpipe (a row written {"LABEL", 0, 0, 0, 0, 0} fails in picture_test with the
-// ink it found).
+// Helvetica 18 from the cell's left inset (10 pixels unless its cell gives another) on a baseline
+// 10 above its bottom, measured once on llvmpipe (a row written {"LABEL", 0, 0, 0, 0, 0} fails in
+// picture_test with the ink it found).
 // clang-format off
 inline const Item items[] = {
     /* cell          ink                                       press                    message */
