@@ -395,6 +395,15 @@ inline void display(Expect& e) {
   e.flush();
 }
 
+// The branch of mouse_func (a press) or of hover that takes the pointer at world (wx, wy) with the
+// flags `f`: the first of its table whose bands and flags hold; the last takes whatever none does.
+inline const Branch& branch_taking(bool press, long long wx, long long wy, const Flags& f) {
+  const std::vector<Branch>& table = press ? press_table() : hover_table();
+  for (const Branch& b : table)
+    if (b.takes(wx, wy, f)) return b;
+  return table.back();
+}
+
 /* what a new item still lacks here, one line each, named by its label: the call test and the in-process
    tests say it before any call or cell that differs */
 
@@ -441,18 +450,14 @@ inline std::string branches_missing() {
   for (const Item& i : items)
     for (const bool press : {true, false}) {
       const long long wx = i.x - world_half, wy = world_half - i.y;  // the pointer mapping, at 500 x 500
-      const std::vector<Branch>& table = press ? press_table() : hover_table();
-      for (const Branch& b : table)
-        if (b.takes(wx, wy, i.open)) {
-          if (&b == &table.back() || !names(b.name, i.cell->text))
-            out += std::string("\n  no branch of ") + (press ? "mouse_func" : "hover") +
-                   " in tests/painter_calls.h takes \"" + item_name(i) + "\": at its place (" + std::to_string(i.x) +
-                   ", " + std::to_string(i.y) + ") in the state it is shown in, \"" + b.name +
-                   "\" runs; add its branch, named by its label, in its "
-                   "place in " +
-                   (press ? "press_table()" : "hover_table()") + ", and move those below it with their cells";
-          break;
-        }
+      const Branch& b = branch_taking(press, wx, wy, i.open);
+      const Branch& last = (press ? press_table() : hover_table()).back();
+      if (&b == &last || !names(b.name, i.cell->text))
+        out += std::string("\n  no branch of ") + (press ? "mouse_func" : "hover") +
+               " in tests/painter_calls.h takes \"" + item_name(i) + "\": at its place (" + std::to_string(i.x) + ", " +
+               std::to_string(i.y) + ") in the state it is shown in, \"" + b.name +
+               "\" runs; add its branch, named by its label, in its place in " +
+               (press ? "press_table()" : "hover_table()") + ", and move those below it with their cells";
     }
   return out;
 }

@@ -492,13 +492,7 @@ struct Expected {
 Expected expect_pointer(const Sent& s, Flags& f) {
   const bool hover = s.routine == Routine::hover;
   const long long wx = s.x - world_half, wy = world_half - s.y;  // the pointer mapping, at 500 x 500
-  const auto& table = hover ? calls::hover_table() : calls::press_table();
-  const calls::Branch* b = &table.back();
-  for (const calls::Branch& row : table)
-    if (row.takes(wx, wy, f)) {
-      b = &row;
-      break;
-    }
+  const calls::Branch* b = &calls::branch_taking(!hover, wx, wy, f);
   calls::Expect e(f);
   b->paint(e);
   if (hover) e.flush();

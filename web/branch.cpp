@@ -23,16 +23,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* menu_branch(int press, int state, in
   const auto p = map_pointer(x, y, viewport[2], viewport[3]);
   if (!p) return "";
   oracle::Flags f{menu_drop, edit_drop, drop_new};
-  const auto& table = press != 0 ? calls::press_table() : calls::hover_table();
-  const calls::Branch* taken = &table.back();
-  for (const calls::Branch& b : table)
-    if (b.takes(p->x, p->y, f)) {
-      taken = &b;
-      break;
-    }
+  const calls::Branch& taken = calls::branch_taking(press != 0, p->x, p->y, f);
   calls::Expect e(f);
-  taken->paint(e);
-  named = taken->name;
+  taken.paint(e);
+  named = taken.name;
   if (!e.path.empty()) named += " (" + e.path + ")";
   return named.c_str();
 }

@@ -5,11 +5,12 @@
 // "glVertex2i(-250, 200)"; a glyph as "glBitmap(xmove = 14)". What the toolkit calls itself, the
 // queries other than the viewport's, and the set-up before the first event are left out.
 //   apitrace dump --color=never --multiline=false TRACE | trace_calls [--steps STEPS.json]
-// (with --steps on the X server in DISPLAY). Given the steps the trace was made through (tour --steps), each line "event" names the routine and
-// the branch the call test's table (tests/painter_calls.h) gives that event, with the way its flags
-// took, the flags as the table's branches before it left them: "event hover: the File header (the File
-// menu open)", "event mouse_func: open the File menu", "event display"; "event again hover: ..." for a
-// motion to where the pointer already was, which the X server passed on.
+// (with --steps on the X server in DISPLAY). Given the steps the trace was made through (tour
+// --steps), each line "event" names the routine and the branch the call test's table
+// (tests/painter_calls.h) gives that event, with the way its flags took, the flags as the table's
+// branches before it left them: "event hover: the File header (the File menu open)", "event
+// mouse_func: open the File menu", "event display"; "event again hover: ..." for a motion to where
+// the pointer already was, which the X server passed on.
 #include "trace_dump.h"
 
 #include "painter_calls.h"
@@ -103,13 +104,7 @@ bool branches(const std::vector<Sent>& sent, const std::vector<bool>& displays, 
     const Sent& s = sent[next++];
     const std::string again = s.maybe ? "again " : "";
     const long long wx = s.x - world_half, wy = world_half - s.y;  // the pointer mapping, at 500 x 500
-    const auto& table = s.press ? calls::press_table() : calls::hover_table();
-    const calls::Branch* b = &table.back();
-    for (const calls::Branch& row : table)
-      if (row.takes(wx, wy, f)) {
-        b = &row;
-        break;
-      }
+    const calls::Branch* b = &calls::branch_taking(s.press, wx, wy, f);
     calls::Expect e(f);
     b->paint(e);
     names.push_back(again + (s.press ? "mouse_func: " : "hover: ") + b->name +
